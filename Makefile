@@ -1,0 +1,28 @@
+# A thin layer over CMake: each target installs what is missing first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench build deps configure clean
+
+run: build
+	@echo
+	@echo "Built. The Windows build is in $(abspath $(BUILD))/windows:"
+	@ls -1 $(abspath $(BUILD))/windows/*.exe
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target bench
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja
+
+deps:
+	@tools/install-deps $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

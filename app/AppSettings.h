@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include "export/ExportOptions.h"
+
+// What is remembered between runs. It begins with the export options, so a
+// reference to it is what an export receives.
+struct AppSettings : ExportOptions {
+    int32_t theme = 0;
+    bool showExportDone = true;
+};
+
+enum { kThemeCount = 4 };
+
+// Replaces every stored value outside its valid values by its default (not by
+// the nearest bound).
+void ApplySettingsRangeRules(AppSettings& settings);

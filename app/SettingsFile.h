@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+#include "app/AppSettings.h"
+
+// Roaming application data\Kadrix\v2_settings.ini, or the executable's folder
+// when that folder cannot be resolved. Resolved once, then cached.
+std::wstring SettingsFilePath();
+void LoadSettings(AppSettings& settings);
+void SaveSettings(const AppSettings& settings);

@@ -1,0 +1,91 @@
+# Linux: the platform-free code and its tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, plus the Windows build (cross-compiled with
+# MinGW-w64) whose tests CTest runs under Wine.
+find_package(GTest REQUIRED)
+enable_testing()
+
+set(KADRIX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+add_library(kadrix_portable STATIC ${KADRIX_PORTABLE_SOURCES})
+target_include_directories(kadrix_portable PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
+target_link_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
+kadrix_warnings(kadrix_portable)
+
+if(KADRIX_BUILD_TESTS)
+  file(GLOB KADRIX_NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
+  add_executable(kadrix_native_tests ${KADRIX_NATIVE_TEST_SOURCES})
+  target_link_libraries(kadrix_native_tests PRIVATE kadrix_portable GTest::gtest GTest::gtest_main)
+  kadrix_warnings(kadrix_native_tests)
+  add_test(NAME native_tests COMMAND kadrix_native_tests)
+endif()
+
+if(KADRIX_BUILD_BENCH)
+  # Timed without sanitizers.
+  add_library(kadrix_portable_fast STATIC ${KADRIX_PORTABLE_SOURCES})
+  target_include_directories(kadrix_portable_fast PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(kadrix_portable_fast PRIVATE -O2)
+  add_executable(kadrix_progress_bench bench/progress_bench.cpp)
+  target_compile_options(kadrix_progress_bench PRIVATE -O2)
+  target_link_libraries(kadrix_progress_bench PRIVATE kadrix_portable_fast)
+endif()
+
+# --- The Windows program, cross-compiled, and its tests under Wine ---------
+option(KADRIX_WINDOWS "Cross-compile the Windows program with MinGW-w64 and test it under Wine" ON)
+if(NOT KADRIX_WINDOWS)
+  return()
+endif()
+
+include(ExternalProject)
+set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(windows
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${KADRIX_WINDOWS_BUILD}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=Release
+    -DKADRIX_BUILD_TESTS=${KADRIX_BUILD_TESTS}
+    -DKADRIX_BUILD_BENCH=${KADRIX_BUILD_BENCH}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON
+)
+
+# Wine prefix, FFmpeg and test folders all live inside this build folder.
+set(KADRIX_WINE ${PROJECT_SOURCE_DIR}/tools/wine-run)
+set(KADRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(KADRIX_FFMPEG_EXE ${CMAKE_BINARY_DIR}/cache/ffmpeg/ffmpeg.exe CACHE FILEPATH "Windows ffmpeg.exe for the tests")
+set(KADRIX_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
+
+if(KADRIX_BUILD_TESTS)
+  # Wine sees the Linux root as drive Z:.
+  string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
+  string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
+  add_test(NAME windows_tests
+    COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_windows_tests.exe)
+  set_tests_properties(windows_tests PROPERTIES
+    ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_TEST_FFMPEG=${KADRIX_FFMPEG_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN}"
+    FIXTURES_SETUP exported_videos
+    TIMEOUT 1800)
+
+  # What the Windows tests exported, checked with Debian's ffprobe.
+  file(GLOB KADRIX_PROBE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
+  if(KADRIX_PROBE_TEST_SOURCES)
+    add_executable(kadrix_probe_tests ${KADRIX_PROBE_TEST_SOURCES})
+    target_link_libraries(kadrix_probe_tests PRIVATE GTest::gtest GTest::gtest_main)
+    kadrix_warnings(kadrix_probe_tests)
+    add_test(NAME probe_tests COMMAND kadrix_probe_tests)
+    set_tests_properties(probe_tests PROPERTIES
+      ENVIRONMENT "KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT}"
+      FIXTURES_REQUIRED exported_videos)
+  endif()
+endif()
+
+if(KADRIX_BUILD_BENCH)
+  add_custom_target(bench
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_detect_bench.exe
+    COMMAND $<TARGET_FILE:kadrix_progress_bench>
+    DEPENDS windows kadrix_progress_bench
+    USES_TERMINAL)
+endif()

@@ -1,0 +1,42 @@
+# The Windows program and its tests: built by MSVC or MinGW on Windows, or by
+# the MinGW-w64 cross compiler on Linux (see Native.cmake).
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+if(MINGW)
+  # Nothing beside the .exe but Windows itself: no libgcc, libstdc++ or
+  # winpthread DLLs to ship.
+  add_link_options(-static -static-libgcc -static-libstdc++ -municode)
+elseif(MSVC)
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+endif()
+
+add_library(kadrix_core STATIC ${KADRIX_PORTABLE_SOURCES} ${KADRIX_WIN32_SOURCES})
+target_include_directories(kadrix_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kadrix_core PUBLIC gdiplus shlwapi shell32 ole32)
+kadrix_warnings(kadrix_core)
+
+if(KADRIX_BUILD_TESTS)
+  set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")
+  if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+
+  file(GLOB KADRIX_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
+  add_executable(kadrix_windows_tests ${KADRIX_WINDOWS_TEST_SOURCES})
+  target_link_libraries(kadrix_windows_tests PRIVATE kadrix_core GTest::gtest)
+  kadrix_warnings(kadrix_windows_tests)
+
+  enable_testing()
+  add_test(NAME windows_tests COMMAND kadrix_windows_tests)
+endif()
+
+if(KADRIX_BUILD_BENCH)
+  add_executable(kadrix_detect_bench bench/detect_bench.cpp)
+  target_link_libraries(kadrix_detect_bench PRIVATE kadrix_core)
+  kadrix_warnings(kadrix_detect_bench)
+endif()

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include "export/ExportOptions.h"
+#include "sequence/SequenceRecord.h"
+
+// Which frames of a sequence an export covers: the typed range mapped to frame
+// indexes exactly as the timeline maps it (index = number - firstNumber,
+// clamped to the sequence), an end before the start giving one frame.
+struct ExportSpan {
+    int32_t firstIndex = 0;   // into framePaths
+    int32_t lastIndex = 0;    // inclusive
+    int32_t startNumber = 0;  // frame number of firstIndex: firstNumber + firstIndex
+    int32_t frameTotal = 0;   // lastIndex - firstIndex + 1
+};
+
+ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& options);
+
+// True when FFmpeg's numbered pattern would read exactly the frames of the
+// span; otherwise the job has to hand FFmpeg an explicit list of them.
+bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span);
+
+// True when the job must be fed a frame list file (explicit list, gaps,
+// doubled numbers, names the pattern does not spell).
+bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options);

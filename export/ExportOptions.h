@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+// The export choices as the window's drop-down lists hold them: seven table
+// rows and the frame range as typed (absolute frame numbers, 0 or less = the
+// sequence's own end).
+struct ExportOptions {
+    int32_t fpsIndex = 3;
+    int32_t qualityIndex = 2;
+    int32_t codecIndex = 0;
+    int32_t presetIndex = 5;
+    int32_t formatIndex = 0;
+    int32_t gpuIndex = 0;
+    int32_t alphaIndex = 0;
+    int32_t rangeStart = 0;
+    int32_t rangeEnd = 0;
+};
+
+enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,
+       kFormatCount = 3, kGpuCount = 4, kAlphaCount = 4 };
+
+enum { kFormatMp4 = 0, kFormatMov = 1, kFormatWebm = 2 };
+enum { kAlphaIgnore = 0, kAlphaBlack = 1, kAlphaWhite = 2, kAlphaPreserve = 3 };
+
+// Labels as the drop-down lists show them, in table order.
+extern const wchar_t* const fpsLabels[kFpsCount];
+extern const wchar_t* const qualityLabels[kQualityCount];
+extern const wchar_t* const codecLabels[kCodecCount];
+extern const wchar_t* const presetLabels[kPresetCount];   // also the CPU preset names
+extern const wchar_t* const formatLabels[kFormatCount];
+extern const wchar_t* const gpuLabels[kGpuCount];
+extern const wchar_t* const alphaLabels[kAlphaCount];
+
+// Each lookup takes an index from outside (a combo box with no selection
+// gives -1) and answers for the field's default row when it is out of range.
+const wchar_t* FrameRateArgument(int32_t fpsIndex);          // "24000/1001"
+int QualityValue(int32_t qualityIndex);                      // Q: CRF / QP
+int Vp9Quality(int32_t qualityIndex);                        // V
+int ProresQuality(int32_t qualityIndex);                     // R
+const wchar_t* PresetName(int32_t presetIndex);              // "medium"
+int NvencPresetLevel(int32_t presetIndex);                   // N of pN
+const wchar_t* FormatExtension(int32_t formatIndex);         // ".mp4"
+const wchar_t* EncoderName(int32_t gpuIndex, int32_t codecIndex);  // "libx264"
+
+// Valid indexes only; anything else becomes the field's default row.
+ExportOptions SanitizedOptions(const ExportOptions& options);

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Seconds each frame is shown for the frame-rate argument ("24000/1001");
+// anything unreadable or not positive counts as 24 frames per second.
+double FrameDuration(const std::wstring& frameRateArgument);
+
+// One path already in UTF-8, made into the quoted name of a concat "file"
+// line: backslashes become '/', an apostrophe becomes '\''.
+std::string ConcatFileName(const std::string& utf8Path);
+
+// The concat script for the given UTF-8 paths, every line ending in LF.
+std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration);

@@ -1,0 +1,107 @@
+#include "sequence/SequenceDecision.h"
+
+#include <algorithm>
+#include <utility>
+
+FamilyScan BeginFamilyScan(const std::wstring& folder, const FrameName& chosen) {
+    FamilyScan scan;
+    scan.folder = folder;
+    scan.chosen = chosen;
+    return scan;
+}
+
+void OfferListedName(FamilyScan& scan, const std::wstring& name, bool isDirectory) {
+    if (isDirectory) return;
+    const FrameName parsed = ParseFrameName(name);
+    if (!parsed.hasNumber) return;
+    if (!EqualsIgnoringAsciiCase(parsed.prefix, scan.chosen.prefix)) return;
+    if (!EqualsIgnoringAsciiCase(parsed.extension, scan.chosen.extension)) return;
+    scan.entries.push_back({parsed.number, scan.folder + L"\\" + name});
+}
+
+SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
+    SequenceRecord record;
+    record.folder = std::move(scan.folder);
+    record.prefix = scan.chosen.prefix;
+    record.extension = scan.chosen.extension;
+    if (scan.entries.empty()) return record;
+
+    std::vector<FrameEntry>& entries = scan.entries;
+    std::sort(entries.begin(), entries.end(),
+              [](const FrameEntry& a, const FrameEntry& b) { return a.number < b.number; });
+    record.numberWidth = scan.chosen.digitCount;
+    record.firstNumber = entries.front().number;
+    record.lastNumber = entries.back().number;
+    record.frameCount = static_cast<int32_t>(entries.size());
+    record.framePaths.reserve(entries.size());
+    for (FrameEntry& entry : entries) record.framePaths.push_back(std::move(entry.path));
+    record.loaded = true;
+    return record;
+}
+
+SequenceRecord SinglePictureRecord(const std::wstring& folder, const FrameName& chosen,
+                                   const std::wstring& path) {
+    SequenceRecord record;
+    record.folder = folder;
+    record.prefix = chosen.prefix;
+    record.extension = chosen.extension;
+    record.frameCount = 1;
+    record.framePaths.push_back(path);
+    record.loaded = true;
+    return record;
+}
+
+namespace {
+
+struct AcceptedFile {
+    std::wstring path;
+    int32_t number = 0;
+    bool hasNumber = false;
+};
+
+}  // namespace
+
+SequenceRecord AssembleSelection(const std::wstring& folder, const std::vector<SelectedFile>& files) {
+    SequenceRecord record;
+    record.folder = folder;
+
+    std::vector<AcceptedFile> accepted;
+    for (const SelectedFile& file : files) {
+        const FrameName parsed = ParseFrameName(file.name);
+        if (!IsImageExtension(parsed.extension)) continue;
+        if (accepted.empty()) {
+            record.prefix = parsed.prefix;
+            record.extension = parsed.extension;
+            record.numberWidth = parsed.digitCount;
+        }
+        accepted.push_back({file.path, parsed.number, parsed.hasNumber});
+    }
+    if (accepted.empty()) return record;
+
+    const bool allNumbered = std::all_of(accepted.begin(), accepted.end(),
+                                         [](const AcceptedFile& f) { return f.hasNumber; });
+    const int32_t count = static_cast<int32_t>(accepted.size());
+    bool consecutive = allNumbered;
+    if (allNumbered) {
+        std::sort(accepted.begin(), accepted.end(),
+                  [](const AcceptedFile& a, const AcceptedFile& b) { return a.number < b.number; });
+        record.firstNumber = accepted.front().number;
+        record.lastNumber = accepted.back().number;
+        for (size_t i = 1; i < accepted.size() && consecutive; ++i) {
+            consecutive = static_cast<int64_t>(accepted[i].number) == static_cast<int64_t>(accepted[i - 1].number) + 1;
+        }
+    } else {
+        // wchar_t comparison is ordinal code-unit order on Windows (UTF-16).
+        std::sort(accepted.begin(), accepted.end(),
+                  [](const AcceptedFile& a, const AcceptedFile& b) { return a.path < b.path; });
+        record.firstNumber = 0;
+        record.lastNumber = count - 1;
+    }
+
+    record.frameCount = count;
+    record.framePaths.reserve(accepted.size());
+    for (AcceptedFile& file : accepted) record.framePaths.push_back(std::move(file.path));
+    record.explicitList = !consecutive;
+    record.loaded = true;
+    return record;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <windows.h>
+#include <string>
+
+// A fresh folder under the temporary folder, removed with all it holds.
+struct TempFolder {
+    std::wstring path;
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::wstring operator/(const std::wstring& name) const { return path + L"\\" + name; }
+};
+
+void RemoveTree(const std::wstring& path);
+
+// An image written through GDI+'s own encoders. mimeType: "image/png",
+// "image/bmp", "image/jpeg" or "image/tiff". Pixels are opaque colour
+// bars unless transparentLeft is set, which makes the left quarter clear.
+bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
+                bool transparentLeft = false);
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+// An uncompressed 32-bit TGA; a file that merely starts like an EXR.
+bool WriteTga(const std::wstring& path, UINT width, UINT height);
+bool WriteFakeExr(const std::wstring& path);
