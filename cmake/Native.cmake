@@ -57,10 +57,11 @@ set(KADRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KADRIX_FFMPEG_EXE ${CMAKE_BINARY_DIR}/cache/ffmpeg/ffmpeg.exe CACHE FILEPATH "Windows ffmpeg.exe for the tests")
 set(KADRIX_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
 
+# Wine sees the Linux root as drive Z:.
+string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
+string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
+
 if(KADRIX_BUILD_TESTS)
-  # Wine sees the Linux root as drive Z:.
-  string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
-  string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
   add_test(NAME windows_tests
     COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_windows_tests.exe)
   set_tests_properties(windows_tests PROPERTIES
@@ -83,9 +84,11 @@ endif()
 
 if(KADRIX_BUILD_BENCH)
   add_custom_target(bench
+    COMMAND $<TARGET_FILE:kadrix_progress_bench>
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_detect_bench.exe
-    COMMAND $<TARGET_FILE:kadrix_progress_bench>
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_export_bench.exe ${KADRIX_FFMPEG_WIN}
     DEPENDS windows kadrix_progress_bench
     USES_TERMINAL)
 endif()

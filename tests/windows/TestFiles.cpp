@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "../FrameShade.h"
 #include "sequence/GdiPlus.h"
 
 using namespace Gdiplus;
@@ -59,19 +60,12 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
-                bool transparentLeft) {
+namespace {
+
+bool SavePixels(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
+                std::vector<UINT>& pixels) {
     CLSID encoder;
     if (!EncoderFor(mimeType, encoder)) return false;
-    std::vector<UINT> pixels(static_cast<size_t>(width) * height);
-    for (UINT y = 0; y < height; ++y) {
-        for (UINT x = 0; x < width; ++x) {
-            static const UINT bars[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
-            UINT argb = bars[(x * 4 / (width ? width : 1)) % 4];
-            if (transparentLeft && x < width / 4) argb = 0x00000000;
-            pixels[static_cast<size_t>(y) * width + x] = argb;
-        }
-    }
     GpBitmap* bitmap = nullptr;
     if (DllExports::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height),
                                               static_cast<INT>(width * 4), PixelFormat32bppARGB,
@@ -81,6 +75,32 @@ bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t
     const bool saved = DllExports::GdipSaveImageToFile(bitmap, path.c_str(), &encoder, nullptr) == Ok;
     DllExports::GdipDisposeImage(bitmap);
     return saved;
+}
+
+}  // namespace
+
+bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
+                bool transparentLeft) {
+    std::vector<UINT> pixels(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            static const UINT bars[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
+            UINT argb = bars[(x * 4 / (width ? width : 1)) % 4];
+            if (transparentLeft && x < width / 4) argb = 0x00000000;
+            pixels[static_cast<size_t>(y) * width + x] = argb;
+        }
+    }
+    return SavePixels(path, width, height, mimeType, pixels);
+}
+
+bool WriteShadedFrame(const std::wstring& path, UINT width, UINT height, int number) {
+    const UINT grey = static_cast<UINT>(ShadeOfFrame(number));
+    const UINT opaque = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+    std::vector<UINT> pixels(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = x < width / 4 ? 0u : opaque;
+    }
+    return SavePixels(path, width, height, L"image/png", pixels);
 }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {

@@ -20,6 +20,10 @@ void RemoveTree(const std::wstring& path);
 bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
                 bool transparentLeft = false);
 
+// A frame for the export tests: the left quarter fully transparent, the rest
+// opaque grey at ShadeOfFrame(number).
+bool WriteShadedFrame(const std::wstring& path, UINT width, UINT height, int number);
+
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 // An uncompressed 32-bit TGA; a file that merely starts like an EXR.

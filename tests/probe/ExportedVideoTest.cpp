@@ -1,0 +1,144 @@
+// Checks, with Debian's ffprobe and ffmpeg, the videos that the Windows export
+// tests made under Wine: codec, pixel format, size, rate, frame count, and the
+// grey level of every frame, which names the source frame it came from.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../FrameShade.h"
+
+namespace {
+
+std::string Capture(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+std::string VideoPath(const std::string& name) {
+    const char* folder = std::getenv("KADRIX_TEST_OUTPUT");
+    return std::string(folder ? folder : ".") + "/" + name;
+}
+
+// key=value lines of ffprobe's default writer, tags as "TAG:name".
+std::map<std::string, std::string> Probe(const std::string& path) {
+    const std::string out = Capture(
+        "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+        "stream=codec_name,pix_fmt,width,height,r_frame_rate,avg_frame_rate,nb_read_frames:stream_tags "
+        "-of default=noprint_wrappers=1 '" + path + "' 2>/dev/null");
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return fields;
+}
+
+// The decoded RGB of one pixel in every frame, in order.
+std::vector<std::array<int, 3>> PixelOfEachFrame(const std::string& path, int x, int y, const char* decoder = "") {
+    const std::string out = Capture(std::string("ffmpeg -v error ") + decoder + " -i '" + path + "' -vf format=rgb24,crop=1:1:" +
+                                    std::to_string(x) + ":" + std::to_string(y) + " -f rawvideo - 2>/dev/null");
+    std::vector<std::array<int, 3>> pixels;
+    for (size_t i = 0; i + 2 < out.size(); i += 3) {
+        pixels.push_back({static_cast<unsigned char>(out[i]), static_cast<unsigned char>(out[i + 1]),
+                          static_cast<unsigned char>(out[i + 2])});
+    }
+    return pixels;
+}
+
+struct Expected {
+    const char* file;
+    const char* codec;
+    const char* pixelFormat;
+    int width, height;
+    const char* rate;
+    std::vector<int> frameNumbers;  // the source frame of each output frame
+};
+
+std::vector<int> Numbers(int first, int last) {
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
+    const Expected cases[] = {
+        {"h264_default.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 48)},
+        {"h265.mp4", "hevc", "yuv420p", 64, 48, "24/1", Numbers(1, 48)},
+        {"prores4444.mov", "prores", nullptr, 64, 48, "24/1", Numbers(1, 48)},
+        {"vp9_alpha.webm", "vp9", nullptr, 64, 48, "24/1", Numbers(1, 48)},
+        {"white_bg.mp4", "h264", "yuv420p", 64, 48, "24000/1001", Numbers(1, 48)},
+        {"fps23976.mp4", "h264", "yuv420p", 64, 48, "24000/1001", Numbers(1, 48)},
+        {"black_bg.mov", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 48)},
+        {"range_11_20.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(11, 20)},
+        {"range_clamped.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 48)},
+        {"gap_all.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 5), Numbers(10, 12))},
+        {"gap_range.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(3, 5), Numbers(10, 12))},
+        {"list_24.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 12), Numbers(15, 24))},
+        {"list_24.mov", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 12), Numbers(15, 24))},
+        {"odd_size.mp4", "h264", "yuv420p", 322, 242, "24/1", Numbers(1, 6)},
+        {"white_unknown_size.mp4", "h264", "yuv420p", 322, 242, "24/1", Numbers(1, 6)},
+        {"percent_name.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 5)},
+    };
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.file);
+        const std::string path = VideoPath(e.file);
+        auto fields = Probe(path);
+        ASSERT_FALSE(fields.empty()) << "ffprobe could not read " << path;
+        EXPECT_EQ(fields["codec_name"], e.codec);
+        if (e.pixelFormat) EXPECT_EQ(fields["pix_fmt"], e.pixelFormat);
+        EXPECT_EQ(fields["width"], std::to_string(e.width));
+        EXPECT_EQ(fields["height"], std::to_string(e.height));
+        EXPECT_EQ(fields["r_frame_rate"], e.rate);
+        EXPECT_EQ(fields["avg_frame_rate"], e.rate);
+        EXPECT_EQ(fields["nb_read_frames"], std::to_string(e.frameNumbers.size()));
+
+        // Sampled well inside the opaque grey part of the source frames.
+        const auto pixels = PixelOfEachFrame(path, e.width * 5 / 8, e.height / 2);
+        ASSERT_EQ(pixels.size(), e.frameNumbers.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            EXPECT_NEAR(pixels[i][1], ShadeOfFrame(e.frameNumbers[i]), 3) << "output frame " << i;
+        }
+    }
+}
+
+TEST(ExportedVideo, AlphaIsKeptOrFlattenedAsChosen) {
+    // Left quarter of every source frame is fully transparent.
+    auto prores = Probe(VideoPath("prores4444.mov"));
+    EXPECT_EQ(prores["pix_fmt"].rfind("yuva444p", 0), 0u) << prores["pix_fmt"];
+
+    auto vp9 = Probe(VideoPath("vp9_alpha.webm"));
+    EXPECT_EQ(vp9["TAG:alpha_mode"], "1");
+    const std::string alpha = Capture("ffmpeg -v error -c:v libvpx-vp9 -i '" + VideoPath("vp9_alpha.webm") +
+                                      "' -frames:v 1 -vf format=rgba,crop=1:1:4:24 -f rawvideo - 2>/dev/null");
+    ASSERT_EQ(alpha.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(alpha[3]), 0);
+
+    for (const char* file : {"white_bg.mp4", "white_unknown_size.mp4"}) {
+        for (const auto& rgb : PixelOfEachFrame(VideoPath(file), 4, 24)) {
+            for (int channel : rgb) EXPECT_GE(channel, 250) << file;
+        }
+    }
+    for (const auto& rgb : PixelOfEachFrame(VideoPath("h264_default.mp4"), 4, 24)) {
+        for (int channel : rgb) EXPECT_LE(channel, 5);
+    }
+}
+
+}  // namespace

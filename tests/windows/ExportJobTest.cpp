@@ -1,0 +1,320 @@
+// Real export jobs: the program's own StartExport runs the Windows ffmpeg.exe
+// under the same process and pipe machinery as on a user's machine. The videos
+// are left in the test output folder, where the ffprobe checks read them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+#include "TestFiles.h"
+#include "export/ExportJob.h"
+#include "export/FrameListFile.h"
+#include "sequence/MultiFileSelection.h"
+#include "sequence/SequenceDetection.h"
+
+namespace {
+
+struct JobEnding {
+    bool done = false;
+    WPARAM success = 0;
+    std::wstring text;
+    std::vector<std::pair<WPARAM, LPARAM>> progress;
+};
+
+JobEnding* receiving = nullptr;
+
+LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_EXPORT_PROGRESS && receiving) {
+        receiving->progress.emplace_back(wParam, lParam);
+        return 0;
+    }
+    if (message == WM_EXPORT_DONE) {
+        std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(lParam));
+        if (receiving) {
+            receiving->done = true;
+            receiving->success = wParam;
+            receiving->text = text.get();
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+}
+
+bool FfmpegRunning() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, L"ffmpeg.exe") == 0) found = true;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+class ExportJobTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = ReceiverProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"KadrixExportTestReceiver";
+        RegisterClassExW(&windowClass);
+    }
+
+    void SetUp() override {
+        encoder = Environment(L"KADRIX_TEST_FFMPEG");
+        ASSERT_FALSE(encoder.empty()) << "KADRIX_TEST_FFMPEG must name the Windows ffmpeg.exe";
+        ASSERT_TRUE(FileExists(encoder)) << "no ffmpeg.exe at KADRIX_TEST_FFMPEG";
+        outputFolder = Environment(L"KADRIX_TEST_OUTPUT");
+        if (outputFolder.empty()) outputFolder = frames.path;
+        CreateDirectoryW(outputFolder.c_str(), nullptr);
+        // A hidden window, as the program's main window would be for the job.
+        window = CreateWindowExW(0, L"KadrixExportTestReceiver", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        receiving = &ending;
+    }
+
+    void TearDown() override {
+        if (IsExportRunning()) CancelExport();
+        if (window) Pump(60000);
+        JoinExportWorker();
+        receiving = nullptr;
+        if (window) DestroyWindow(window);
+    }
+
+    // Delivers the worker's posts until its ending arrives.
+    void Pump(DWORD timeoutMs) {
+        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+        MSG message;
+        while (!ending.done && GetTickCount64() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+    }
+
+    void WriteSequence(const std::wstring& prefix, int first, int last, UINT width = 64, UINT height = 48) {
+        for (int number = first; number <= last; ++number) {
+            wchar_t digits[16];
+            swprintf(digits, 16, L"%04d", number);
+            ASSERT_TRUE(WriteShadedFrame(frames / (prefix + digits + L".png"), width, height, number));
+        }
+    }
+
+    std::wstring Output(const wchar_t* name) const { return outputFolder + L"\\" + name; }
+
+    // Runs one job to its end and checks what every ending must satisfy.
+    void Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
+                const std::wstring& encoderPath) {
+        DeleteFileW(output.c_str());
+        StartExport(window, sequence, options, output, encoderPath);
+        Pump(240000);
+        ASSERT_TRUE(ending.done) << "no WM_EXPORT_DONE";
+        JoinExportWorker();
+        EXPECT_FALSE(IsExportRunning());
+        EXPECT_FALSE(FileExists(FrameListPath())) << "the frame list outlived its job";
+    }
+
+    void ExportsCompletely(const SequenceRecord& sequence, const ExportOptions& options, const wchar_t* name) {
+        ASSERT_TRUE(sequence.loaded);
+        Export(sequence, options, Output(name), encoder);
+        EXPECT_EQ(ending.text, L"Export complete!");
+        EXPECT_EQ(ending.success, 1u);
+        EXPECT_TRUE(FileExists(Output(name)));
+    }
+
+    TempFolder frames;
+    std::wstring encoder;
+    std::wstring outputFolder;
+    HWND window = nullptr;
+    JobEnding ending;
+};
+
+TEST_F(ExportJobTest, DefaultMp4ReportsProgressUpToTheTotal) {
+    WriteSequence(L"shot_", 1, 48);
+    ExportsCompletely(DetectSequence(frames / L"shot_0001.png"), ExportOptions(), L"h264_default.mp4");
+    ASSERT_FALSE(ending.progress.empty());
+    WPARAM newest = 0;
+    for (const auto& [written, total] : ending.progress) {
+        EXPECT_EQ(total, 48);
+        EXPECT_LE(written, 48u);
+        newest = std::max(newest, written);
+    }
+    EXPECT_EQ(ending.progress.back().first, 48u);
+    EXPECT_EQ(newest, 48u);
+}
+
+TEST_F(ExportJobTest, CodecsContainersAndAlpha) {
+    WriteSequence(L"shot_", 1, 48);
+    const SequenceRecord sequence = DetectSequence(frames / L"shot_0001.png");
+    struct Case { const wchar_t* name; ExportOptions options; };
+    ExportOptions h265, prores, vp9, white, fps23976, blackMov;
+    h265.codecIndex = 1;
+    prores.formatIndex = kFormatMov;
+    prores.alphaIndex = kAlphaPreserve;
+    vp9.formatIndex = kFormatWebm;
+    vp9.alphaIndex = kAlphaPreserve;
+    white.alphaIndex = kAlphaWhite;
+    white.fpsIndex = 2;  // 23.976: the white background must keep the rate
+    fps23976.fpsIndex = 2;
+    blackMov.formatIndex = kFormatMov;
+    blackMov.alphaIndex = kAlphaBlack;
+    for (const Case& c : {Case{L"h265.mp4", h265}, Case{L"prores4444.mov", prores}, Case{L"vp9_alpha.webm", vp9},
+                          Case{L"white_bg.mp4", white}, Case{L"fps23976.mp4", fps23976},
+                          Case{L"black_bg.mov", blackMov}}) {
+        SCOPED_TRACE(testing::Message() << "output " << std::string(c.name, c.name + wcslen(c.name)));
+        ending = JobEnding();
+        ExportsCompletely(sequence, c.options, c.name);
+    }
+}
+
+TEST_F(ExportJobTest, RangesExportExactlyTheirFrames) {
+    WriteSequence(L"shot_", 1, 48);
+    const SequenceRecord sequence = DetectSequence(frames / L"shot_0001.png");
+    ExportOptions range;
+    range.rangeStart = 11;
+    range.rangeEnd = 20;
+    ExportsCompletely(sequence, range, L"range_11_20.mp4");
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(10), LPARAM(10)));
+
+    // Typed numbers beyond the sequence are clamped to it.
+    ending = JobEnding();
+    ExportOptions beyond;
+    beyond.rangeStart = -5;
+    beyond.rangeEnd = 100000;
+    ExportsCompletely(sequence, beyond, L"range_clamped.mp4");
+}
+
+TEST_F(ExportJobTest, GapsAndDoubledNumbersGoThroughAListOfTheRange) {
+    WriteSequence(L"gap_", 1, 5);
+    WriteSequence(L"gap_", 10, 12);
+    const SequenceRecord gap = DetectSequence(frames / L"gap_0003.png");
+    ASSERT_EQ(gap.frameCount, 8);
+    ExportsCompletely(gap, ExportOptions(), L"gap_all.mp4");
+    EXPECT_EQ(ending.progress.back().first, 8u);
+
+    // Range 3..10 is frame indexes 2..9, clamped to the eight frames: 3, 4, 5, 10, 11, 12.
+    ending = JobEnding();
+    ExportOptions range;
+    range.rangeStart = 3;
+    range.rangeEnd = 10;
+    ExportsCompletely(gap, range, L"gap_range.mp4");
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(6), LPARAM(6)));
+}
+
+TEST_F(ExportJobTest, ListJobsKeepTheFrameRate) {
+    WriteSequence(L"pick_", 1, 24);
+    std::vector<std::wstring> picked;
+    for (int number = 1; number <= 24; number += (number == 12 ? 3 : 1)) {
+        wchar_t name[32];
+        swprintf(name, 32, L"pick_%04d.png", number);
+        picked.push_back(frames / name);
+    }
+    const SequenceRecord sequence = BuildSequenceFromFiles(picked);
+    ASSERT_TRUE(sequence.explicitList);
+    ASSERT_EQ(sequence.frameCount, 22);
+    ExportOptions options;
+    options.fpsIndex = 3;  // 24
+    ExportsCompletely(sequence, options, L"list_24.mp4");
+    ExportOptions mov = options;
+    mov.formatIndex = kFormatMov;
+    ending = JobEnding();
+    ExportsCompletely(sequence, mov, L"list_24.mov");
+}
+
+TEST_F(ExportJobTest, OddAndUnknownSizesAndPercentNames) {
+    WriteSequence(L"odd_", 1, 6, 321, 241);
+    SequenceRecord odd = DetectSequence(frames / L"odd_0001.png");
+    ASSERT_EQ(odd.imageWidth, 321u);
+    ExportsCompletely(odd, ExportOptions(), L"odd_size.mp4");
+
+    // A first frame the decoder could not read (an EXR, say) leaves the size unknown.
+    odd.imageWidth = 0;
+    odd.imageHeight = 0;
+    ExportOptions white;
+    white.alphaIndex = kAlphaWhite;
+    ending = JobEnding();
+    ExportsCompletely(odd, white, L"white_unknown_size.mp4");
+
+    WriteSequence(L"100%_done_", 1, 5);
+    ending = JobEnding();
+    ExportsCompletely(DetectSequence(frames / L"100%_done_0001.png"), ExportOptions(), L"percent_name.mp4");
+}
+
+TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
+    ASSERT_TRUE(WriteShadedFrame(frames / L"big.png", 1280, 720, 1));
+    // The same picture many times over: a list job long enough to cancel.
+    SequenceRecord sequence;
+    sequence.loaded = true;
+    sequence.explicitList = true;
+    sequence.framePaths.assign(3000, frames / L"big.png");
+    sequence.frameCount = 3000;
+    sequence.lastNumber = 2999;
+    ExportOptions slow;
+    slow.presetIndex = 8;  // veryslow
+    slow.codecIndex = 1;
+
+    StartExport(window, sequence, slow, Output(L"cancelled.mp4"), encoder);
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    MSG message;
+    while (ending.progress.empty() && !ending.done && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    ASSERT_FALSE(ending.progress.empty()) << "the job never reported progress";
+    ASSERT_TRUE(IsExportRunning());
+    EXPECT_TRUE(FileExists(FrameListPath()));
+
+    // A second start while the job runs changes nothing.
+    StartExport(window, sequence, ExportOptions(), Output(L"second.mp4"), encoder);
+
+    CancelExport();
+    Pump(60000);
+    ASSERT_TRUE(ending.done);
+    EXPECT_EQ(ending.text, L"Export cancelled.");
+    EXPECT_EQ(ending.success, 0u);
+    JoinExportWorker();
+    EXPECT_FALSE(FfmpegRunning());
+    EXPECT_FALSE(FileExists(FrameListPath()));
+    EXPECT_FALSE(FileExists(Output(L"second.mp4")));
+}
+
+TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
+    WriteSequence(L"a_", 1, 3);
+    const SequenceRecord list = BuildSequenceFromFiles({frames / L"a_0001.png", frames / L"a_0003.png"});
+    ASSERT_TRUE(list.explicitList);
+
+    Export(list, ExportOptions(), Output(L"never.mp4"), frames / L"no such folder\\ffmpeg.exe");
+    EXPECT_EQ(ending.text, L"Failed to start FFmpeg. Make sure ffmpeg.exe is available.");
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_TRUE(ending.progress.empty());
+
+    // This machine has no NVIDIA encoder; FFmpeg says so through its exit code.
+    ending = JobEnding();
+    ExportOptions nvenc;
+    nvenc.gpuIndex = 1;
+    Export(DetectSequence(frames / L"a_0001.png"), nvenc, Output(L"nvenc.mp4"), encoder);
+    EXPECT_EQ(ending.success, 0u);
+    unsigned long code = 0;
+    ASSERT_EQ(swscanf(ending.text.c_str(), L"FFmpeg error (exit code %lu). Check codec/GPU settings.", &code), 1)
+        << std::string(ending.text.begin(), ending.text.end());
+    EXPECT_NE(code, 0u);
+    wchar_t expected[128];
+    swprintf(expected, 128, L"FFmpeg error (exit code %lu). Check codec/GPU settings.", code);
+    EXPECT_EQ(ending.text, expected);
+}
+
+}  // namespace
