@@ -18,6 +18,8 @@ if(KADRIX_BUILD_TESTS)
   target_link_libraries(kadrix_native_tests PRIVATE kadrix_portable GTest::gtest GTest::gtest_main)
   kadrix_warnings(kadrix_native_tests)
   add_test(NAME native_tests COMMAND kadrix_native_tests)
+  # tools/install-deps puts a decimal-comma locale here.
+  set_tests_properties(native_tests PROPERTIES ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/locale")
 endif()
 
 if(KADRIX_BUILD_BENCH)

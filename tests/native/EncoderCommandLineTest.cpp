@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "export/EncoderCommandLine.h"
+
+namespace {
+
+using O = ExportOptions;
+
+const std::wstring kEncoder = L"C:\\Tools\\ffmpeg.exe";
+const std::wstring kHead = L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats ";
+const std::wstring kList = L"C:\\Temp\\kadrix_v2_filelist.txt";
+
+// shot_0001.png .. in C:\Renders\shot, 1920 x 1080.
+SequenceRecord ShotSequence(int32_t firstNumber = 1, int32_t frameCount = 240) {
+    SequenceRecord sequence;
+    sequence.folder = L"C:\\Renders\\shot";
+    sequence.prefix = L"shot_";
+    sequence.extension = L".png";
+    sequence.numberWidth = 4;
+    sequence.firstNumber = firstNumber;
+    sequence.lastNumber = firstNumber + frameCount - 1;
+    sequence.frameCount = frameCount;
+    sequence.imageWidth = 1920;
+    sequence.imageHeight = 1080;
+    for (int32_t n = firstNumber; n < firstNumber + frameCount; ++n) {
+        std::wstring digits = std::to_wstring(n);
+        if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
+        sequence.framePaths.push_back(L"C:\\Renders\\shot\\shot_" + digits + L".png");
+    }
+    sequence.loaded = true;
+    return sequence;
+}
+
+ExportOptions Opts(std::initializer_list<std::pair<int32_t O::*, int32_t>> changes) {
+    ExportOptions options;
+    for (const auto& change : changes) options.*change.first = change.second;
+    return options;
+}
+
+std::wstring Build(const SequenceRecord& sequence, const ExportOptions& options,
+                   const std::wstring& output = L"C:\\Videos\\out.mp4", const std::wstring& list = L"") {
+    return BuildEncoderCommandLine(sequence, options, output, kEncoder, list);
+}
+
+TEST(BuildEncoderCommandLine, WorkedExamples) {
+    const SequenceRecord shot = ShotSequence();
+
+    EXPECT_EQ(Build(shot, ExportOptions{}, L"C:\\Videos\\shot.mp4"),
+              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 24 -start_number 1 "
+              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 "
+              L"\"C:\\Videos\\shot.mp4\"");
+
+    // The white background runs at the export rate, not the colour source's 25.
+    const ExportOptions second = Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}, {&O::fpsIndex, 2},
+                                       {&O::qualityIndex, 3}, {&O::codecIndex, 1}, {&O::presetIndex, 6},
+                                       {&O::formatIndex, kFormatMov}, {&O::gpuIndex, 1},
+                                       {&O::alphaIndex, kAlphaWhite}});
+    EXPECT_EQ(Build(shot, second, L"C:\\Videos\\shot.mov"),
+              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 24000/1001 -start_number 101 "
+              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 100 "
+              L"-filter_complex \"color=white:s=1920x1080:r=24000/1001[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\" "
+              L"-c:v hevc_nvenc -preset p5 -rc constqp -cq 18 -movflags +faststart \"C:\\Videos\\shot.mov\"");
+
+    const ExportOptions third = Opts({{&O::fpsIndex, 4}, {&O::qualityIndex, 4}, {&O::codecIndex, 1},
+                                      {&O::presetIndex, 6}, {&O::formatIndex, kFormatMov}, {&O::gpuIndex, 1},
+                                      {&O::alphaIndex, kAlphaPreserve}});
+    EXPECT_EQ(Build(shot, third, L"C:\\Videos\\shot.mov"),
+              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 25 -start_number 1 "
+              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le "
+              L"-vendor apl0 -q:v 4 \"C:\\Videos\\shot.mov\"");
+
+    // A list job carries the output rate right after its input.
+    SequenceRecord picked = ShotSequence(1, 3);
+    picked.explicitList = true;
+    const ExportOptions fourth = Opts({{&O::qualityIndex, 1}, {&O::formatIndex, kFormatWebm},
+                                       {&O::alphaIndex, kAlphaPreserve}});
+    EXPECT_EQ(Build(picked, fourth, L"C:\\Videos\\picked.webm", kList),
+              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -f concat -safe 0 "
+              L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 38 "
+              L"-row-mt 1 \"C:\\Videos\\picked.webm\"");
+}
+
+struct LineCase {
+    const char* what;
+    ExportOptions options;
+    const wchar_t* list;    // empty: the numbered pattern
+    const wchar_t* middle;  // every word between the head and the output path
+};
+
+#define PATTERN L"-framerate 24 -start_number 1 -i \"C:\\Renders\\shot\\shot_%04d.png\" "
+
+const LineCase lineCases[] = {
+    {"Black BG is the same as Ignore", Opts({{&O::alphaIndex, kAlphaBlack}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+    {"Preserve with MP4 drops alpha, keeps codec, preset and encoder",
+     Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1}, {&O::gpuIndex, 1}, {&O::presetIndex, 6}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v hevc_nvenc -preset p5 -rc constqp -cq 23"},
+    {"Preserve with MOV ignores codec, preset and encoder; no faststart",
+     Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}, {&O::codecIndex, 1},
+           {&O::gpuIndex, 2}, {&O::presetIndex, 0}, {&O::qualityIndex, 0}}), L"",
+     PATTERN L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 12"},
+    {"MOV otherwise always gets faststart", Opts({{&O::alphaIndex, kAlphaBlack}, {&O::formatIndex, kFormatMov}}),
+     L"", PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 -movflags +faststart"},
+    {"WebM ignores codec, preset and encoder",
+     Opts({{&O::formatIndex, kFormatWebm}, {&O::codecIndex, 1}, {&O::gpuIndex, 3}, {&O::presetIndex, 0}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1"},
+    {"WebM with White BG: the filter, then the VP9 words",
+     Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaWhite}, {&O::gpuIndex, 1}}), L"",
+     PATTERN L"-filter_complex \"color=white:s=1920x1080:r=24[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\" "
+             L"-c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1"},
+    {"WebM with Preserve keeps alpha",
+     Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1},
+           {&O::qualityIndex, 4}}), L"",
+     PATTERN L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 20 -row-mt 1"},
+    {"AMF has no preset", Opts({{&O::gpuIndex, 2}, {&O::qualityIndex, 0}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v h264_amf -rc cqp -qp_i 35 -qp_p 35"},
+    {"QSV has no preset", Opts({{&O::gpuIndex, 3}, {&O::codecIndex, 1}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v hevc_qsv -global_quality 23"},
+    {"NVENC ultrafast is p1", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 0}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23"},
+    {"NVENC superfast is p1 too", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 1}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23"},
+    {"NVENC medium is p5", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 5}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p5 -rc constqp -cq 23"},
+    {"NVENC veryslow is p7", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 8}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p7 -rc constqp -cq 23"},
+    {"range values of 0 or less mean the whole sequence", Opts({{&O::rangeStart, -5}, {&O::rangeEnd, 0}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+    {"a range equal to the sequence writes no -vframes", Opts({{&O::rangeStart, 1}, {&O::rangeEnd, 240}}), L"",
+     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+    {"an end before the start gives one frame", Opts({{&O::rangeStart, 50}, {&O::rangeEnd, 10}}), L"",
+     L"-framerate 24 -start_number 50 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1 "
+     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+    {"a list wins over the range: no -framerate, -start_number or -vframes",
+     Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
+     L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 "
+     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+    {"a list at 23.976 gets the rational rate", Opts({{&O::fpsIndex, 2}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
+     L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24000/1001 "
+     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+};
+
+#undef PATTERN
+
+TEST(BuildEncoderCommandLine, OptionCombinations) {
+    const SequenceRecord shot = ShotSequence();
+    for (const LineCase& c : lineCases) {
+        const std::wstring output = std::wstring(L"C:\\Videos\\out") + FormatExtension(c.options.formatIndex);
+        EXPECT_EQ(Build(shot, c.options, output, c.list), kHead + c.middle + L" \"" + output + L"\"") << c.what;
+    }
+}
+
+TEST(BuildEncoderCommandLine, OutOfRangeIndexesUseTheDefaultRows) {
+    const SequenceRecord shot = ShotSequence();
+    const std::wstring expected = Build(shot, ExportOptions{});
+    const int32_t wrong[] = {-1, INT_MIN, INT_MAX};
+    for (int32_t index : wrong) {
+        const ExportOptions options = Opts({{&O::fpsIndex, index}, {&O::qualityIndex, index},
+                                            {&O::codecIndex, index}, {&O::presetIndex, index},
+                                            {&O::formatIndex, index}, {&O::gpuIndex, index},
+                                            {&O::alphaIndex, index}});
+        EXPECT_EQ(Build(shot, options), expected) << index;
+    }
+    const ExportOptions onePast = Opts({{&O::fpsIndex, kFpsCount}, {&O::qualityIndex, kQualityCount},
+                                        {&O::codecIndex, kCodecCount}, {&O::presetIndex, kPresetCount},
+                                        {&O::formatIndex, kFormatCount}, {&O::gpuIndex, kGpuCount},
+                                        {&O::alphaIndex, kAlphaCount}});
+    EXPECT_EQ(Build(shot, onePast), expected);
+}
+
+TEST(BuildEncoderCommandLine, ARangeOutsideTheNumbersIsPulledOntoTheSequence) {
+    // Numbered 100 to 339.
+    const SequenceRecord shot = ShotSequence(100, 240);
+    struct {
+        int32_t start, end;
+        const wchar_t* input;
+    } cases[] = {
+        {5, 120, L"-start_number 100 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 21"},
+        {5, 0, L"-start_number 100 -i \"C:\\Renders\\shot\\shot_%04d.png\""},
+        {5, 50, L"-start_number 100 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
+        {300, 5000, L"-start_number 300 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 40"},
+        {1000, 2000, L"-start_number 339 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
+        {INT_MAX, INT_MAX, L"-start_number 339 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
+        // Inside the sequence nothing changes.
+        {150, 160, L"-start_number 150 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 11"},
+        {160, 150, L"-start_number 160 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring line = Build(shot, Opts({{&O::rangeStart, c.start}, {&O::rangeEnd, c.end}}));
+        EXPECT_EQ(line, kHead + L"-framerate 24 " + c.input +
+                            L" -pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"")
+            << c.start << ".." << c.end;
+    }
+}
+
+TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
+    const wchar_t* const tail = L" -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"";
+    const std::wstring input = L"-framerate 24 -start_number 1 -i \"C:\\Renders\\shot\\shot_%04d.png\" ";
+    const std::wstring pad = L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2\" ";
+    struct {
+        uint32_t width, height;
+        bool padded;
+    } sizes[] = {{321, 241, true}, {320, 241, true}, {321, 240, true}, {0, 0, true}, {320, 240, false}};
+    for (const auto& size : sizes) {
+        SequenceRecord shot = ShotSequence();
+        shot.imageWidth = size.width;
+        shot.imageHeight = size.height;
+        EXPECT_EQ(Build(shot, ExportOptions{}),
+                  kHead + input + (size.padded ? pad : L"") + L"-pix_fmt yuv420p" + tail)
+            << size.width << "x" << size.height;
+    }
+
+    // White BG: a background of the odd size would come out rounded down and
+    // crop the frames, so the background itself is made one larger.
+    struct {
+        uint32_t width, height;
+        const wchar_t* background;
+    } whites[] = {{321, 241, L"322x242"}, {1920, 1081, L"1920x1082"}, {4294967295u, 2, L"4294967296x2"}};
+    for (const auto& white : whites) {
+        SequenceRecord shot = ShotSequence();
+        shot.imageWidth = white.width;
+        shot.imageHeight = white.height;
+        EXPECT_EQ(Build(shot, Opts({{&O::alphaIndex, kAlphaWhite}})),
+                  kHead + input + L"-filter_complex \"color=white:s=" + white.background +
+                      L":r=24[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\"" + tail)
+            << white.width << "x" << white.height;
+    }
+
+    SequenceRecord odd = ShotSequence();
+    odd.imageWidth = 321;
+    odd.imageHeight = 241;
+
+    // Formats with alpha take odd sizes as they are.
+    EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatWebm}})),
+              kHead + input + L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 \"C:\\Videos\\out.mp4\"");
+    EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}})),
+              kHead + input +
+                  L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 8 \"C:\\Videos\\out.mp4\"");
+}
+
+TEST(BuildEncoderCommandLine, WhiteBackgroundOfUnknownSizeTakesTheFramesSize) {
+    const uint32_t sizes[][2] = {{0, 0}, {1920, 0}, {0, 1080}};
+    for (const auto& size : sizes) {
+        SequenceRecord shot = ShotSequence();
+        shot.imageWidth = size[0];
+        shot.imageHeight = size[1];
+        EXPECT_EQ(Build(shot, Opts({{&O::alphaIndex, kAlphaWhite}, {&O::fpsIndex, 9}})),
+                  kHead +
+                      L"-framerate 60000/1001 -start_number 1 -i \"C:\\Renders\\shot\\shot_%04d.png\" "
+                      L"-filter_complex \"color=white:r=60000/1001[bg];[bg][0:v]scale2ref[bgs][fg];"
+                      L"[bgs][fg]overlay=shortest=1,pad=ceil(iw/2)*2:ceil(ih/2)*2:color=white,format=yuv420p\" "
+                      L"-c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"")
+            << size[0] << "x" << size[1];
+    }
+}
+
+TEST(BuildEncoderCommandLine, PercentSignsAreDoubledOnlyInThePattern) {
+    SequenceRecord sequence = ShotSequence(1, 3);
+    sequence.folder = L"C:\\100%\\renders";
+    sequence.prefix = L"a%d_";
+    sequence.extension = L".p%ng";
+    sequence.numberWidth = 0;
+    EXPECT_EQ(Build(sequence, ExportOptions{}, L"C:\\Videos\\50%.mp4"),
+              kHead + L"-framerate 24 -start_number 1 -i \"C:\\100%%\\renders\\a%%d_%d.p%%ng\" "
+                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\50%.mp4\"");
+
+    EXPECT_EQ(Build(sequence, ExportOptions{}, L"C:\\Videos\\out.mp4", L"C:\\T%mp\\kadrix_v2_filelist.txt"),
+              kHead + L"-f concat -safe 0 -i \"C:\\T%mp\\kadrix_v2_filelist.txt\" -r 24 "
+                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"");
+}
+
+TEST(BuildEncoderCommandLine, ASinglePictureIsOpenedByName) {
+    SequenceRecord still;
+    still.folder = L"C:\\Pictures\\100%";
+    still.prefix = L"poster";
+    still.extension = L".png";
+    still.frameCount = 1;
+    still.imageWidth = 800;
+    still.imageHeight = 600;
+    still.framePaths = {L"C:\\Pictures\\100%\\poster.png"};
+    // A range cannot narrow one picture: no -start_number, no -vframes.
+    EXPECT_EQ(Build(still, Opts({{&O::rangeStart, 5}, {&O::rangeEnd, 9}})),
+              kHead + L"-framerate 24 -i \"C:\\Pictures\\100%\\poster.png\" "
+                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"");
+}
+
+}  // namespace
