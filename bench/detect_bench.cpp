@@ -1,6 +1,7 @@
 // Detection in a folder of 100,000 frames (plus 10,000 files of other families
 // and extensions) against a bare listing of the same folder.
 // Target: detection takes at most 1.5 times the bare listing.
+// Usage: kadrix_detect_bench.exe <folder made by bench/make-frame-folder>
 #include <windows.h>
 
 #include <chrono>
@@ -10,14 +11,8 @@
 #include "BenchTiming.h"
 #include "sequence/GdiPlus.h"
 #include "sequence/SequenceDetection.h"
-#include "tests/windows/TestFiles.h"
 
 namespace {
-
-void Touch(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
 
 size_t BareListing(const std::wstring& wildcard) {
     size_t entries = 0;
@@ -33,30 +28,19 @@ size_t BareListing(const std::wstring& wildcard) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kadrix_detect_bench <folder>\n");
+        return 2;
+    }
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
 
     const int frames = 100000;
-    TempFolder folder;
-    std::printf("detect: creating %d frames and 10000 other files...\n", frames);
-    std::fflush(stdout);
-    WriteImage(folder / L"shot_000001.png", 64, 48, L"image/png");
-    wchar_t name[64];
-    for (int i = 2; i <= frames; ++i) {
-        swprintf(name, 64, L"shot_%06d.png", i);
-        Touch(folder / name);
-    }
-    for (int i = 1; i <= 5000; ++i) {
-        swprintf(name, 64, L"take_%06d.png", i);
-        Touch(folder / name);
-        swprintf(name, 64, L"shot_%06d.%ls", i, i % 2 ? L"jpg" : L"exr");
-        Touch(folder / name);
-    }
-
-    const std::wstring chosen = folder / L"shot_050000.png";
-    const std::wstring wildcard = folder.path + L"\\*.png";
+    const std::wstring folder = argv[1];
+    const std::wstring chosen = folder + L"\\shot_050000.png";
+    const std::wstring wildcard = folder + L"\\*.png";
     std::vector<double> detection, listing;
     int32_t found = 0;
     size_t listed = 0;

@@ -34,7 +34,7 @@ int main() {
         runs.push_back(SecondsSince(start));
     }
     const double median = Median(runs);
-    std::printf("progress: %.0f MB parsed in %.3f s (median of 5), %.0f MB/s, %lld values per pass\n",
+    std::printf("progress: %.0f MB parsed in %.3f s (median of 5), %.0f MB/s, %lld frame values reported\n",
                 output.size() / 1048576.0, median, output.size() / 1048576.0 / median, values);
     return 0;
 }

@@ -62,6 +62,7 @@ set(KADRIX_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
 # Wine sees the Linux root as drive Z:.
 string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
 string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
+string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-frames")
 
 if(KADRIX_BUILD_TESTS)
   add_test(NAME windows_tests
@@ -87,10 +88,12 @@ endif()
 if(KADRIX_BUILD_BENCH)
   add_custom_target(bench
     COMMAND $<TARGET_FILE:kadrix_progress_bench>
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/make-frame-folder ${CMAKE_BINARY_DIR}/bench-frames
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
-            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_detect_bench.exe
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_detect_bench.exe ${KADRIX_BENCH_FRAMES_WIN}
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_export_bench.exe ${KADRIX_FFMPEG_WIN}
     DEPENDS windows kadrix_progress_bench
-    USES_TERMINAL)
+    USES_TERMINAL
+    VERBATIM)
 endif()
