@@ -96,6 +96,8 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
         {"odd_size.mp4", "h264", "yuv420p", 322, 242, "24/1", Numbers(1, 6)},
         {"white_unknown_size.mp4", "h264", "yuv420p", 322, 242, "24/1", Numbers(1, 6)},
         {"percent_name.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 5)},
+        {"unicode_pattern.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 4)},
+        {"unicode_list \xD0\xBA\xD0\xB0\xD0\xB4\xD1\x80.mp4", "h264", "yuv420p", 64, 48, "24/1", {1, 2, 4}},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.file);

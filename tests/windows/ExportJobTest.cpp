@@ -254,6 +254,22 @@ TEST_F(ExportJobTest, OddAndUnknownSizesAndPercentNames) {
     ExportsCompletely(DetectSequence(frames / L"100%_done_0001.png"), ExportOptions(), L"percent_name.mp4");
 }
 
+TEST_F(ExportJobTest, ApostrophesAndNonAsciiNamesReachFfmpegIntact) {
+    // The list quotes names with '\'' and carries UTF-8; the pattern and the
+    // output path travel in the wide command line.
+    const std::wstring folder = frames / L"it's \x043A\x0430\x0434\x0440 \xD83C\xDFAC";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (int number = 1; number <= 4; ++number) {
+        ASSERT_TRUE(WriteShadedFrame(folder + L"\\o'clock_000" + std::to_wstring(number) + L".png", 64, 48, number));
+    }
+    ExportsCompletely(DetectSequence(folder + L"\\o'clock_0001.png"), ExportOptions(), L"unicode_pattern.mp4");
+    ending = JobEnding();
+    const SequenceRecord list = BuildSequenceFromFiles(
+        {folder + L"\\o'clock_0001.png", folder + L"\\o'clock_0002.png", folder + L"\\o'clock_0004.png"});
+    ASSERT_TRUE(list.explicitList);
+    ExportsCompletely(list, ExportOptions(), L"unicode_list \x043A\x0430\x0434\x0440.mp4");
+}
+
 TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
     ASSERT_TRUE(WriteShadedFrame(frames / L"big.png", 1280, 720, 1));
     // The same picture many times over: a list job long enough to cancel.
