@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../SettingsSamples.h"
+#include "TestFiles.h"
 #include "app/SettingsFile.h"
 
 namespace {
@@ -23,24 +25,6 @@ bool FolderExists(const std::wstring& folder) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring child = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 
 // The profile functions may keep a parsed copy of the file; drop it before
 // the file is changed behind their back.
@@ -151,28 +135,6 @@ std::wstring KadrixFolder() {
     return appData->folder + L"\\Kadrix";
 }
 
-std::vector<int64_t> AllFields(const AppSettings& s) {
-    return { s.fpsIndex, s.qualityIndex, s.codecIndex, s.presetIndex, s.formatIndex,
-             s.gpuIndex, s.alphaIndex, s.rangeStart, s.rangeEnd, s.theme,
-             s.showExportDone ? 1 : 0 };
-}
-
-// Valid and unlike every default, so a field the loader forgets to set shows.
-AppSettings NonDefaultSettings() {
-    AppSettings s;
-    s.fpsIndex = 7;
-    s.qualityIndex = 4;
-    s.codecIndex = 1;
-    s.presetIndex = 0;
-    s.formatIndex = 2;
-    s.gpuIndex = 3;
-    s.alphaIndex = 3;
-    s.rangeStart = 17;
-    s.rangeEnd = 42;
-    s.theme = 2;
-    s.showExportDone = false;
-    return s;
-}
 
 std::vector<std::wstring> SplitDoubleNulList(const std::vector<wchar_t>& buffer, DWORD length) {
     std::vector<std::wstring> items;
