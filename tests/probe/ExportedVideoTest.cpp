@@ -103,7 +103,10 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
         SCOPED_TRACE(e.file);
         const std::string path = VideoPath(e.file);
         auto fields = Probe(path);
-        ASSERT_FALSE(fields.empty()) << "ffprobe could not read " << path;
+        if (fields.empty()) {
+            ADD_FAILURE() << "ffprobe could not read " << path;
+            continue;
+        }
         EXPECT_EQ(fields["codec_name"], e.codec);
         if (e.pixelFormat) EXPECT_EQ(fields["pix_fmt"], e.pixelFormat);
         EXPECT_EQ(fields["width"], std::to_string(e.width));
@@ -114,7 +117,10 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
 
         // Sampled well inside the opaque grey part of the source frames.
         const auto pixels = PixelOfEachFrame(path, e.width * 5 / 8, e.height / 2);
-        ASSERT_EQ(pixels.size(), e.frameNumbers.size());
+        if (pixels.size() != e.frameNumbers.size()) {
+            ADD_FAILURE() << pixels.size() << " frames decoded, " << e.frameNumbers.size() << " expected";
+            continue;
+        }
         for (size_t i = 0; i < pixels.size(); ++i) {
             EXPECT_NEAR(pixels[i][1], ShadeOfFrame(e.frameNumbers[i]), 3) << "output frame " << i;
         }
