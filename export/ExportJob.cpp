@@ -132,7 +132,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
 
     const ExportSpan span = ExportSpanOf(sequence, options);
     std::wstring frameListPath;
-    if (NeedsFrameList(sequence, options) && !sequence.framePaths.empty()) {
+    if (NeedsFrameList(sequence, options)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
