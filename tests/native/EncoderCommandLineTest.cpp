@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "SequenceSamples.h"
 #include "export/EncoderCommandLine.h"
 
 namespace {
@@ -17,22 +18,9 @@ const std::wstring kList = L"C:\\Temp\\kadrix_v2_filelist.txt";
 
 // shot_0001.png .. in C:\Renders\shot, 1920 x 1080.
 SequenceRecord ShotSequence(int32_t firstNumber = 1, int32_t frameCount = 240) {
-    SequenceRecord sequence;
-    sequence.folder = L"C:\\Renders\\shot";
-    sequence.prefix = L"shot_";
-    sequence.extension = L".png";
-    sequence.numberWidth = 4;
-    sequence.firstNumber = firstNumber;
-    sequence.lastNumber = firstNumber + frameCount - 1;
-    sequence.frameCount = frameCount;
+    SequenceRecord sequence = Numbered(NumbersFromTo(firstNumber, firstNumber + frameCount - 1));
     sequence.imageWidth = 1920;
     sequence.imageHeight = 1080;
-    for (int32_t n = firstNumber; n < firstNumber + frameCount; ++n) {
-        std::wstring digits = std::to_wstring(n);
-        if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
-        sequence.framePaths.push_back(L"C:\\Renders\\shot\\shot_" + digits + L".png");
-    }
-    sequence.loaded = true;
     return sequence;
 }
 

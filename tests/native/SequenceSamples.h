@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sequence/SequenceRecord.h"
+
+// A detected sequence: folder\prefix<number>extension for each given number,
+// the numbers written with width digits as a renderer would name them.
+inline SequenceRecord Numbered(const std::vector<int>& numbers, int width = 4,
+                               const std::wstring& prefix = L"shot_") {
+    SequenceRecord sequence;
+    sequence.folder = L"C:\\Renders\\shot";
+    sequence.prefix = prefix;
+    sequence.extension = L".png";
+    sequence.numberWidth = width;
+    sequence.firstNumber = numbers.empty() ? 0 : numbers.front();
+    sequence.lastNumber = numbers.empty() ? 0 : numbers.back();
+    sequence.frameCount = static_cast<int32_t>(numbers.size());
+    for (int number : numbers) {
+        std::wstring digits = std::to_wstring(number);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), L'0');
+        sequence.framePaths.push_back(sequence.folder + L"\\" + prefix + digits + L".png");
+    }
+    sequence.loaded = true;
+    return sequence;
+}
+
+inline std::vector<int> NumbersFromTo(int first, int last) {
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n) numbers.push_back(n);
+    return numbers;
+}
