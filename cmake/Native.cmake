@@ -38,21 +38,6 @@ if(NOT KADRIX_WINDOWS)
   return()
 endif()
 
-include(ExternalProject)
-set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
-ExternalProject_Add(windows
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${KADRIX_WINDOWS_BUILD}
-  CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-    -DCMAKE_BUILD_TYPE=Release
-    -DKADRIX_BUILD_TESTS=${KADRIX_BUILD_TESTS}
-    -DKADRIX_BUILD_BENCH=${KADRIX_BUILD_BENCH}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON
-)
-
 # Wine prefix, FFmpeg and test folders all live inside this build folder.
 set(KADRIX_WINE ${PROJECT_SOURCE_DIR}/tools/wine-run)
 set(KADRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -64,6 +49,22 @@ string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
 string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
 string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-frames")
 
+include(ExternalProject)
+set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(windows
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${KADRIX_WINDOWS_BUILD}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=Release
+    -DKADRIX_BUILD_TESTS=${KADRIX_BUILD_TESTS}
+    -DKADRIX_BUILD_BENCH=${KADRIX_BUILD_BENCH}
+    -DKADRIX_FFMPEG_EXE=${KADRIX_FFMPEG_EXE}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON
+)
+
 if(KADRIX_BUILD_TESTS)
   add_test(NAME windows_tests
     COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_windows_tests.exe)
@@ -71,6 +72,21 @@ if(KADRIX_BUILD_TESTS)
     ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_TEST_FFMPEG=${KADRIX_FFMPEG_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN}"
     FIXTURES_SETUP exported_videos
     TIMEOUT 1800)
+
+  # The real program in a real window, driven from outside. Its screenshots
+  # are kept in build/screenshots for people to look at.
+  file(GLOB KADRIX_E2E_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*.cpp)
+  set(KADRIX_SCREENSHOTS ${CMAKE_BINARY_DIR}/screenshots)
+  string(REPLACE "/" "\\" KADRIX_SCREENSHOTS_WIN "Z:${KADRIX_SCREENSHOTS}")
+  string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${KADRIX_WINDOWS_BUILD}/KadrixV2.exe")
+  if(KADRIX_E2E_TEST_SOURCES)
+    add_test(NAME e2e_tests
+      COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_e2e_tests.exe)
+    set_tests_properties(e2e_tests PROPERTIES
+      ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_APP=${KADRIX_APP_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN};KADRIX_SCREENSHOTS=${KADRIX_SCREENSHOTS_WIN}"
+      FIXTURES_SETUP exported_videos
+      TIMEOUT 1800)
+  endif()
 
   # What the Windows tests exported, checked with Debian's ffprobe.
   file(GLOB KADRIX_PROBE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)

@@ -13,8 +13,22 @@ endif()
 
 add_library(kadrix_core STATIC ${KADRIX_PORTABLE_SOURCES} ${KADRIX_WIN32_SOURCES})
 target_include_directories(kadrix_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kadrix_core PUBLIC gdiplus shlwapi shell32 ole32)
+target_link_libraries(kadrix_core PUBLIC gdiplus shlwapi shell32 ole32 comctl32 comdlg32 dwmapi uxtheme gdi32 psapi)
 kadrix_warnings(kadrix_core)
+
+# The program a user runs. FFmpeg goes beside it in the build, where a user's
+# copy would be found.
+if(KADRIX_PROGRAM_SOURCES)
+  enable_language(RC)
+  add_executable(KadrixV2 WIN32 ${KADRIX_PROGRAM_SOURCES})
+  target_link_libraries(KadrixV2 PRIVATE kadrix_core)
+  kadrix_warnings(KadrixV2)
+  set(KADRIX_FFMPEG_EXE "" CACHE FILEPATH "ffmpeg.exe to put beside KadrixV2.exe in the build")
+  if(KADRIX_FFMPEG_EXE)
+    add_custom_command(TARGET KadrixV2 POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KADRIX_FFMPEG_EXE} $<TARGET_FILE_DIR:KadrixV2>/ffmpeg.exe)
+  endif()
+endif()
 
 if(KADRIX_BUILD_TESTS)
   set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")
@@ -35,6 +49,14 @@ if(KADRIX_BUILD_TESTS)
 
   enable_testing()
   add_test(NAME windows_tests COMMAND kadrix_windows_tests)
+
+  # Drives the real KadrixV2.exe from outside, as a user's automation would.
+  file(GLOB KADRIX_E2E_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*.cpp)
+  if(KADRIX_E2E_TEST_SOURCES)
+    add_executable(kadrix_e2e_tests ${KADRIX_E2E_TEST_SOURCES} tests/windows/TestFiles.cpp)
+    target_link_libraries(kadrix_e2e_tests PRIVATE kadrix_core GTest::gtest)
+    kadrix_warnings(kadrix_e2e_tests)
+  endif()
 endif()
 
 if(KADRIX_BUILD_BENCH)

@@ -1,0 +1,9 @@
+list(APPEND KADRIX_PORTABLE_SOURCES
+  sequence/FrameName.cpp
+  sequence/SequenceDecision.cpp
+)
+list(APPEND KADRIX_WIN32_SOURCES
+  sequence/ImageProbe.cpp
+  sequence/SequenceDetection.cpp
+  sequence/MultiFileSelection.cpp
+)
