@@ -101,6 +101,9 @@ if(KADRIX_BUILD_TESTS)
   endif()
 endif()
 
+# The demo sequence that `make run` opens.
+include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
+
 if(KADRIX_BUILD_BENCH)
   add_custom_target(bench
     COMMAND $<TARGET_FILE:kadrix_progress_bench>

@@ -51,12 +51,7 @@ if(KADRIX_BUILD_TESTS)
   add_test(NAME windows_tests COMMAND kadrix_windows_tests)
 
   # Drives the real KadrixV2.exe from outside, as a user's automation would.
-  file(GLOB KADRIX_E2E_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*.cpp)
-  if(KADRIX_E2E_TEST_SOURCES)
-    add_executable(kadrix_e2e_tests ${KADRIX_E2E_TEST_SOURCES} tests/windows/TestFiles.cpp)
-    target_link_libraries(kadrix_e2e_tests PRIVATE kadrix_core GTest::gtest)
-    kadrix_warnings(kadrix_e2e_tests)
-  endif()
+  include(${PROJECT_SOURCE_DIR}/tests/e2e/Targets.cmake OPTIONAL)
 endif()
 
 if(KADRIX_BUILD_BENCH)
