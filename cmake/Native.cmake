@@ -88,6 +88,9 @@ if(KADRIX_BUILD_TESTS)
       TIMEOUT 1800)
   endif()
 
+  # Inputs the Windows tests need that only Linux tools can make.
+  include(${PROJECT_SOURCE_DIR}/tests/probe/Fixtures.cmake OPTIONAL)
+
   # What the Windows tests exported, checked with Debian's ffprobe.
   file(GLOB KADRIX_PROBE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
   if(KADRIX_PROBE_TEST_SOURCES)
