@@ -1,7 +1,21 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   app/AppSettings.cpp
+  app/CommandLine.cpp
+  app/FormatAlphaLock.cpp
+  app/KeyFilter.cpp
+  app/MainLayout.cpp
+  app/WindowTexts.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   app/SettingsFile.cpp
   app/AppGlobals.cpp
+  app/PendingOpen.cpp
+  app/SingleInstance.cpp
+  app/SequenceLoader.cpp
+  app/MainControls.cpp
+  app/ExportFlow.cpp
+  app/MainWindow.cpp
+)
+list(APPEND KADRIX_PROGRAM_SOURCES
+  app/Main.cpp
 )

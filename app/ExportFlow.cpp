@@ -1,0 +1,141 @@
+#include "app/ExportFlow.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/MainControls.h"
+#include "app/WindowTexts.h"
+#include "export/ExportJob.h"
+#include "export/ExportOptions.h"
+#include "view/RangeText.h"
+
+namespace {
+
+// Filter pairs are NUL-separated and the list ends with two NULs.
+const wchar_t kSaveFilter[] =
+    L"MP4 Video (*.mp4)\0*.mp4\0MOV Video (*.mov)\0*.mov\0WebM Video (*.webm)\0*.webm\0All Files (*.*)\0*.*\0";
+
+int32_t Selection(HWND combo) { return static_cast<int32_t>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+
+int32_t RangeNumber(HWND edit) {
+    wchar_t text[32] = {};
+    GetWindowTextW(edit, text, 32);
+    return ParseRangeNumber(text);
+}
+
+std::wstring FullLongPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    if (!GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr)) return path;
+    wchar_t longPath[MAX_PATH] = {};
+    return GetLongPathNameW(full, longPath, MAX_PATH) ? longPath : full;
+}
+
+// The save dialog's "All Files" lets a user pick one of the frames; writing
+// the video there would destroy the frame before FFmpeg reads it.
+bool IsOneOfTheFrames(const std::wstring& outputPath) {
+    const std::wstring output = FullLongPath(outputPath);
+    return std::any_of(currentSequence.framePaths.begin(), currentSequence.framePaths.end(),
+                       [&](const std::wstring& frame) {
+                           return CompareStringOrdinal(output.c_str(), -1, frame.c_str(), -1, TRUE) == CSTR_EQUAL;
+                       });
+}
+
+bool AskForOutputPath(std::wstring& outputPath) {
+    const int32_t format = appSettings.formatIndex >= 0 && appSettings.formatIndex < kFormatCount
+                               ? appSettings.formatIndex
+                               : kFormatMp4;
+    std::vector<wchar_t> file(MAX_PATH, L'\0');
+    const std::wstring proposed = ProposedOutputName(currentSequence.prefix, format);
+    proposed.copy(file.data(), std::min<size_t>(proposed.size(), MAX_PATH - 1));
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = mainWindow;
+    dialog.lpstrFilter = kSaveFilter;
+    dialog.nFilterIndex = static_cast<DWORD>(format + 1);
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrInitialDir = currentSequence.folder.c_str();
+    dialog.lpstrTitle = L"Export Video";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    dialog.lpstrDefExt = FormatExtension(format) + 1;
+    if (!GetSaveFileNameW(&dialog)) return false;
+    outputPath = file.data();
+    return true;
+}
+
+void ShowExportingState() {
+    EnableWindow(exportButton, FALSE);
+    EnableWindow(browseButton, FALSE);
+    ShowWindow(cancelButton, SW_SHOW);
+    InvalidateRect(exportButton, nullptr, TRUE);
+    SetWindowTextW(statusLabel, L"Encoding...");
+    SendMessageW(progressControl, PBM_SETPOS, 0, 0);
+}
+
+// After a success, the export-complete popup opens here when the user wants
+// it; the Options window and the popup come with their own window files.
+void ShowExportDonePopup() {}
+
+}  // namespace
+
+void ReadOptionsFromControls() {
+    appSettings.fpsIndex = Selection(fpsCombo);
+    appSettings.qualityIndex = Selection(qualityCombo);
+    appSettings.codecIndex = Selection(codecCombo);
+    appSettings.presetIndex = Selection(presetCombo);
+    appSettings.formatIndex = Selection(formatCombo);
+    appSettings.gpuIndex = Selection(gpuCombo);
+    appSettings.alphaIndex = Selection(alphaCombo);
+    appSettings.rangeStart = RangeNumber(rangeStartEdit);
+    appSettings.rangeEnd = RangeNumber(rangeEndEdit);
+}
+
+void StartExportFlow() {
+    if (!currentSequence.loaded) {
+        MessageBoxW(mainWindow, L"No sequence loaded. Browse for an image file first.", L"No Sequence",
+                    MB_ICONINFORMATION);
+        return;
+    }
+    if (encoderPath.empty()) {
+        MessageBoxW(mainWindow, L"FFmpeg not found.\n\nPlace ffmpeg.exe next to KadrixV2.exe or add it to your PATH.",
+                    L"FFmpeg Missing", MB_ICONERROR);
+        return;
+    }
+    ReadOptionsFromControls();
+    std::wstring outputPath;
+    if (!AskForOutputPath(outputPath)) return;
+    if (IsOneOfTheFrames(outputPath)) {
+        MessageBoxW(mainWindow,
+                    (L"The video cannot be saved over one of the sequence's own frames:\n\n" + outputPath +
+                     L"\n\nChoose another file name.")
+                        .c_str(),
+                    L"Export Video", MB_ICONWARNING);
+        return;
+    }
+    ShowExportingState();
+    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath);
+}
+
+void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
+    const int32_t done = static_cast<int32_t>(framesDone);
+    const int32_t total = static_cast<int32_t>(frameTotal);
+    const int32_t percent = ProgressPercent(done, total);
+    if (percent < 0) return;
+    SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    SetWindowTextW(statusLabel, ProgressText(done, total).c_str());
+}
+
+void ShowExportResult(bool success, const std::wstring& message) {
+    EnableWindow(exportButton, TRUE);
+    EnableWindow(browseButton, TRUE);
+    ShowWindow(cancelButton, SW_HIDE);
+    InvalidateRect(exportButton, nullptr, TRUE);
+    SendMessageW(progressControl, PBM_SETPOS, success ? 100 : 0, 0);
+    SetWindowTextW(statusLabel, message.c_str());
+    if (success && appSettings.showExportDone) ShowExportDonePopup();
+}

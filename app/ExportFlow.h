@@ -1,0 +1,12 @@
+#pragma once
+#include <windows.h>
+#include <string>
+
+// Copies the option lists and the range fields into appSettings.
+void ReadOptionsFromControls();
+// The Export button: checks, the save dialog, then the export job.
+void StartExportFlow();
+// WM_EXPORT_PROGRESS: frames done of the total.
+void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal);
+// WM_EXPORT_DONE: the controls back to idle and the outcome shown.
+void ShowExportResult(bool success, const std::wstring& message);

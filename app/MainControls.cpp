@@ -1,0 +1,174 @@
+#include "app/MainControls.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/MainLayout.h"
+#include "export/ExportOptions.h"
+#include "view/PreviewPanel.h"
+#include "view/Timeline.h"
+
+namespace {
+
+const DWORD kChild = WS_CHILD | WS_VISIBLE;
+const DWORD kListStyle = kChild | WS_VSCROLL | CBS_DROPDOWNLIST;
+const DWORD kRangeStyle = kChild | WS_BORDER | ES_NUMBER;
+
+// The captions that the layout moves; "File:" keeps its creation place.
+HWND fpsCaption, qualityCaption, codecCaption, presetCaption, formatCaption, gpuCaption, rangeCaption,
+    toCaption, alphaCaption;
+
+HWND Create(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, int x, int y,
+            int width, int height) {
+    return CreateWindowExW(0, className, text, style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
+}
+
+HWND Control(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, int width,
+             int height) {
+    return Create(parent, className, text, style, id, 0, 0, width, height);
+}
+
+HWND Caption(HWND parent, const wchar_t* text, int width = 82) {
+    return Control(parent, L"STATIC", text, kChild, 0, width, 18);
+}
+
+HFONT MakeFont(int weight) {
+    return CreateFontW(-14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+}
+
+void RegisterPanelClass(const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSW panelClass{};
+    panelClass.lpfnWndProc = procedure;
+    panelClass.hInstance = appInstance;
+    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panelClass.lpszClassName = name;
+    RegisterClassW(&panelClass);
+}
+
+void Fill(HWND combo, const wchar_t* const* labels, int count, int selected) {
+    for (int i = 0; i < count; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(labels[i]));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+void Place(HWND control, const ControlRect& r) {
+    if (control) SetWindowPos(control, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void CreateMainControls(HWND window) {
+    normalFont = MakeFont(FW_NORMAL);
+    boldFont = MakeFont(FW_BOLD);
+
+    Create(window, L"STATIC", L"File:", kChild, 0, 15, 13, 35, 20);
+    fileEdit = Control(window, L"EDIT", L"", kChild | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, kIdFileEdit, 100, 24);
+    browseButton = Control(window, L"BUTTON", L"Browse", kChild | BS_PUSHBUTTON, kIdBrowse, 80, 26);
+    optionsButton = Control(window, L"BUTTON", L"\u2699", kChild | BS_PUSHBUTTON, kIdOptions, 36, 26);
+
+    RegisterPanelClass(L"KadrixV2Preview", PreviewPanelProc);
+    previewPanel = Control(window, L"KadrixV2Preview", L"", kChild, kIdPreview, 100, 100);
+    static bool timelineRegistered = false;
+    if (!timelineRegistered) {
+        RegisterPanelClass(L"KadrixV2Timeline", TimelineProc);
+        timelineRegistered = true;
+    }
+    timelineControl = Control(window, L"KadrixV2Timeline", L"", kChild, kIdTimeline, 100, 30);
+
+    frameLabel = Control(window, L"STATIC", L"No sequence loaded", kChild, 0, 300, 18);
+    counterLabel = Control(window, L"STATIC", L"", kChild | SS_RIGHT, 0, 200, 18);
+    infoLabel = Control(window, L"STATIC", L"", kChild, 0, 400, 18);
+    fpsCaption = Caption(window, L"Frame Rate");
+    qualityCaption = Caption(window, L"Quality");
+    codecCaption = Caption(window, L"Codec");
+    presetCaption = Caption(window, L"Preset");
+    formatCaption = Caption(window, L"Format");
+    gpuCaption = Caption(window, L"GPU Accel");
+    rangeCaption = Caption(window, L"Range");
+    toCaption = Caption(window, L"to", 16);
+    alphaCaption = Caption(window, L"Alpha");
+
+    fpsCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdFpsCombo, 150, 200);
+    qualityCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdQualityCombo, 150, 200);
+    codecCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdCodecCombo, 150, 200);
+    presetCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdPresetCombo, 150, 200);
+    formatCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdFormatCombo, 150, 200);
+    gpuCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdGpuCombo, 150, 200);
+    alphaCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdAlphaCombo, 150, 200);
+    rangeStartEdit = Control(window, L"EDIT", L"", kRangeStyle, kIdRangeStart, 58, 22);
+    rangeEndEdit = Control(window, L"EDIT", L"", kRangeStyle, kIdRangeEnd, 58, 22);
+    progressControl = Control(window, PROGRESS_CLASSW, L"", kChild, kIdProgress, 100, 20);
+    SendMessageW(progressControl, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+
+    statusLabel = Control(window, L"STATIC", L"Ready", kChild, 0, 300, 20);
+    cancelButton = Control(window, L"BUTTON", L"Cancel", WS_CHILD, kIdCancel, 90, 32);
+    exportButton = Control(window, L"BUTTON", L"\u25B6  Export", kChild | BS_OWNERDRAW, kIdExport, 95, 32);
+
+    EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(normalFont));
+
+    Fill(fpsCombo, fpsLabels, kFpsCount, appSettings.fpsIndex);
+    Fill(qualityCombo, qualityLabels, kQualityCount, appSettings.qualityIndex);
+    Fill(codecCombo, codecLabels, kCodecCount, appSettings.codecIndex);
+    Fill(presetCombo, presetLabels, kPresetCount, appSettings.presetIndex);
+    Fill(formatCombo, formatLabels, kFormatCount, appSettings.formatIndex);
+    Fill(gpuCombo, gpuLabels, kGpuCount, appSettings.gpuIndex);
+    Fill(alphaCombo, alphaLabels, kAlphaCount, appSettings.alphaIndex);
+
+    if (currentSequence.loaded) {
+        SetWindowTextW(rangeStartEdit, std::to_wstring(currentSequence.firstNumber).c_str());
+        SetWindowTextW(rangeEndEdit, std::to_wstring(currentSequence.lastNumber).c_str());
+    }
+
+    RECT client;
+    GetClientRect(window, &client);
+    LayoutMainWindow(client.right, client.bottom);
+}
+
+void LayoutMainWindow(int width, int height) {
+    const MainLayout l = ComputeMainLayout(width, height);
+    Place(fileEdit, l.fileEdit);
+    Place(browseButton, l.browseButton);
+    Place(optionsButton, l.optionsButton);
+    Place(exportButton, l.exportButton);
+    Place(cancelButton, l.cancelButton);
+    Place(statusLabel, l.statusLabel);
+    Place(progressControl, l.progressControl);
+    Place(fpsCaption, l.fpsCaption);
+    Place(fpsCombo, l.fpsCombo);
+    Place(formatCaption, l.formatCaption);
+    Place(formatCombo, l.formatCombo);
+    Place(qualityCaption, l.qualityCaption);
+    Place(qualityCombo, l.qualityCombo);
+    Place(gpuCaption, l.gpuCaption);
+    Place(gpuCombo, l.gpuCombo);
+    Place(codecCaption, l.codecCaption);
+    Place(codecCombo, l.codecCombo);
+    Place(rangeCaption, l.rangeCaption);
+    Place(rangeStartEdit, l.rangeStartEdit);
+    Place(toCaption, l.toCaption);
+    Place(rangeEndEdit, l.rangeEndEdit);
+    Place(presetCaption, l.presetCaption);
+    Place(presetCombo, l.presetCombo);
+    Place(alphaCaption, l.alphaCaption);
+    Place(alphaCombo, l.alphaCombo);
+    Place(infoLabel, l.infoLabel);
+    Place(frameLabel, l.frameLabel);
+    Place(counterLabel, l.counterLabel);
+    Place(timelineControl, l.timelineControl);
+    Place(previewPanel, l.previewPanel);
+    upperSeparatorY = l.upperSeparatorY;
+    lowerSeparatorY = l.lowerSeparatorY;
+}
+
+BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    return TRUE;
+}
+
+BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+    InvalidateRect(child, nullptr, TRUE);
+    return TRUE;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where every control of the main window goes for a client area of W x H
+// device pixels. Only the preview grows with the height; everything from the
+// timeline down keeps its distance to the bottom edge.
+struct ControlRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct MainLayout {
+    ControlRect fileEdit, browseButton, optionsButton;
+    ControlRect exportButton, cancelButton, statusLabel, progressControl;
+    ControlRect fpsCaption, fpsCombo, formatCaption, formatCombo;
+    ControlRect qualityCaption, qualityCombo, gpuCaption, gpuCombo;
+    ControlRect codecCaption, codecCombo, rangeCaption, rangeStartEdit, toCaption, rangeEndEdit;
+    ControlRect presetCaption, presetCombo, alphaCaption, alphaCombo;
+    ControlRect infoLabel, frameLabel, counterLabel, timelineControl, previewPanel;
+    int upperSeparatorY = 0, lowerSeparatorY = 0;
+};
+
+MainLayout ComputeMainLayout(int width, int height);
+
+// Client sizes: at start and the smallest the user can drag the window to.
+const int kInitialClientWidth = 660, kInitialClientHeight = 700;
+const int kMinimumClientWidth = 540, kMinimumClientHeight = 500;

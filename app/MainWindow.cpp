@@ -1,0 +1,239 @@
+#include "app/MainWindow.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "app/AppGlobals.h"
+#include "app/ExportFlow.h"
+#include "app/FormatAlphaLock.h"
+#include "app/MainControls.h"
+#include "app/MainLayout.h"
+#include "app/PendingOpen.h"
+#include "app/SequenceLoader.h"
+#include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
+#include "appearance/GdiObjects.h"
+#include "appearance/WindowChrome.h"
+#include "export/ExportJob.h"
+#include "view/PreviewPanel.h"
+#include "view/Timeline.h"
+
+const wchar_t kMainWindowClass[] = L"KadrixV2Window";
+
+namespace {
+
+const wchar_t kOpenFilter[] =
+    L"Image Files\0*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.exr;*.tga\0All Files\0*.*\0";
+
+LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (wParam == SIZE_MINIMIZED) return DefWindowProcW(window, WM_SIZE, wParam, lParam);
+    const int width = LOWORD(lParam), height = HIWORD(lParam);
+    if (width != 0 && height != 0) {
+        LayoutMainWindow(width, height);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    return 0;
+}
+
+LRESULT OnGetMinMaxInfo(HWND window, LPARAM lParam) {
+    RECT outer{0, 0, kMinimumClientWidth, kMinimumClientHeight};
+    AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = outer.right - outer.left;
+    info->ptMinTrackSize.y = outer.bottom - outer.top;
+    return 0;
+}
+
+void DrawSeparator(HDC dc, const RECT& client, int y) {
+    MoveToEx(dc, 10, y, nullptr);
+    LineTo(dc, client.right - 10, y);
+}
+
+LRESULT OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const ThemePalette& palette = CurrentPalette();
+    {
+        ScopedBrush background(CreateSolidBrush(palette.background));
+        FillRect(dc, &client, background.Get());
+    }
+    if (upperSeparatorY > 0 && lowerSeparatorY > 0) {
+        ScopedPen pen(CreatePen(PS_SOLID, 1, palette.border));
+        SelectedObject selected(dc, pen.Get());
+        DrawSeparator(dc, client, upperSeparatorY);
+        DrawSeparator(dc, client, lowerSeparatorY);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// The Export button is drawn by hand so that it carries the theme's accent.
+LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (wParam != kIdExport) return DefWindowProcW(window, WM_DRAWITEM, wParam, lParam);
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const ThemePalette& palette = CurrentPalette();
+    HDC dc = item->hDC;
+    RECT r = item->rcItem;
+    {
+        ScopedBrush corners(CreateSolidBrush(palette.background));
+        FillRect(dc, &r, corners.Get());
+    }
+    const COLORREF face = (item->itemState & ODS_DISABLED)   ? palette.border
+                          : (item->itemState & ODS_SELECTED) ? palette.accentPressed
+                                                             : palette.accent;
+    {
+        ScopedBrush brush(CreateSolidBrush(face));
+        ScopedPen pen(CreatePen(PS_SOLID, 1, face));
+        SelectedObject selectedBrush(dc, brush.Get());
+        SelectedObject selectedPen(dc, pen.Get());
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, 6, 6);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, palette.highlight);
+    SelectedObject font(dc, boldFont);
+    DrawTextW(dc, L"\u25B6  Export", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    return TRUE;
+}
+
+void OnBrowse() {
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = mainWindow;
+    dialog.lpstrFilter = kOpenFilter;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = L"Select any image from the sequence";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    if (GetOpenFileNameW(&dialog)) LoadSequenceFromFile(file);
+}
+
+int32_t Selection(HWND combo) { return static_cast<int32_t>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+
+void EnableEncoderChoices(bool enabled) {
+    EnableWindow(gpuCombo, enabled);
+    EnableWindow(codecCombo, enabled);
+    EnableWindow(presetCombo, enabled);
+}
+
+void OnFormatChosen() {
+    const FormatAlphaChoice choice = AfterFormatChosen(Selection(formatCombo), Selection(alphaCombo));
+    EnableEncoderChoices(!choice.locked);
+    if (choice.gpuToCpu) SendMessageW(gpuCombo, CB_SETCURSEL, 0, 0);
+    if (choice.alpha != Selection(alphaCombo)) {
+        SendMessageW(alphaCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.alpha), 0);
+        appSettings.alphaIndex = choice.alpha;
+        InvalidateRect(previewPanel, nullptr, FALSE);
+    }
+}
+
+void OnAlphaChosen() {
+    const int32_t alpha = Selection(alphaCombo);
+    appSettings.alphaIndex = alpha;  // the preview draws its backing from it
+    const FormatAlphaChoice choice = AfterAlphaChosen(Selection(formatCombo), alpha);
+    if (choice.format != Selection(formatCombo))
+        SendMessageW(formatCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.format), 0);
+    EnableEncoderChoices(!choice.locked);
+    if (choice.gpuToCpu) SendMessageW(gpuCombo, CB_SETCURSEL, 0, 0);
+    InvalidateRect(previewPanel, nullptr, FALSE);
+}
+
+void OnCancel() {
+    CancelExport();
+    SetWindowTextW(statusLabel, L"Cancelling...");
+}
+
+LRESULT OnCommand(WPARAM wParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (id) {
+    case kIdBrowse: if (code == BN_CLICKED) OnBrowse(); break;
+    case kIdExport: if (code == BN_CLICKED) StartExportFlow(); break;
+    case kIdCancel: if (code == BN_CLICKED) OnCancel(); break;
+    case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
+    case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
+    case kIdRangeStart:
+    case kIdRangeEnd: if (code == EN_CHANGE) ApplyRangeEdits(); break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HandleTimelineKey(wParam)) return 0;
+    return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT OnTimer(HWND window, WPARAM timerId) {
+    if (timerId == kOpenTimerId) {
+        KillTimer(window, kOpenTimerId);
+        OpenPendingPaths();
+    }
+    return 0;
+}
+
+LRESULT OnExportDone(WPARAM wParam, LPARAM lParam) {
+    // The worker allocated the text and handed it over with the message.
+    wchar_t* text = reinterpret_cast<wchar_t*>(lParam);
+    ShowExportResult(wParam != 0, text ? text : L"");
+    delete[] text;
+    return 0;
+}
+
+LRESULT OnClose(HWND window) {
+    if (IsExportRunning()) {
+        if (MessageBoxW(window, L"Encoding in progress. Cancel and exit?", L"Confirm Exit",
+                        MB_YESNO | MB_ICONWARNING) != IDYES)
+            return 0;
+        CancelExport();
+        Sleep(500);  // lets the worker stop FFmpeg and post its last message
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+void DeleteShared(HBRUSH& brush) {
+    if (brush) DeleteObject(brush);
+    brush = nullptr;
+}
+
+LRESULT OnDestroy() {
+    ReadOptionsFromControls();
+    SaveSettings(appSettings);
+    ReleasePreviewFrame();
+    DeleteShared(backgroundBrush);
+    DeleteShared(inputBrush);
+    DeleteObject(normalFont);
+    DeleteObject(boldFont);
+    normalFont = boldFont = nullptr;
+    PostQuitMessage(0);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: CreateMainControls(window); return 0;
+    case WM_SIZE: return OnSize(window, wParam, lParam);
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(window, lParam);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(window);
+    case WM_DRAWITEM: return OnDrawItem(window, wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: return ControlColor(message, reinterpret_cast<HDC>(wParam), true);
+    case WM_COMMAND: return OnCommand(wParam);
+    case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
+    case WM_HSCROLL: return 0;
+    case WM_TIMER: return OnTimer(window, wParam);
+    case WM_COPYDATA: return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
+    case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
+    case WM_CLOSE: return OnClose(window);
+    case WM_DESTROY: return OnDestroy();
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

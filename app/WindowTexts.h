@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "sequence/SequenceRecord.h"
+
+// The texts the main window shows, made from plain data.
+
+// "shot  │  240 frames  │  1920x1080  │  png"
+std::wstring SummaryLine(const SequenceRecord& sequence);
+// "Kadrix v2 — shot (240 frames)"
+std::wstring WindowTitle(const SequenceRecord& sequence);
+// "D:\s  (3 files selected)"
+std::wstring SelectedFilesPathText(const std::wstring& folder, int32_t frameCount);
+// "Loaded 3 selected files as sequence."
+std::wstring SelectedFilesStatus(int32_t frameCount);
+
+// Percent for the progress bar: truncated, at most 100. Negative for a total
+// that cannot be shown (0 or less).
+int32_t ProgressPercent(int32_t framesDone, int32_t frameTotal);
+// "Encoding... 25%  (frame 50 / 200)"
+std::wstring ProgressText(int32_t framesDone, int32_t frameTotal);
+
+// The file name the save dialog proposes: "shot.mp4", or "output.mp4" when
+// the prefix leaves no name.
+std::wstring ProposedOutputName(const std::wstring& prefix, int32_t formatIndex);
+
+// The queue's batch: sorted by UTF-16 code units, exact duplicates dropped.
+std::vector<std::wstring> SortedUniquePaths(std::vector<std::wstring> paths);
+
