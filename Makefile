@@ -4,10 +4,10 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test bench build deps configure clean
 
+# Opens the demo sequence in KadrixV2.exe; without a display, exports it
+# through the window under Xvfb and checks the video.
 run: build
-	@echo
-	@echo "Built. The Windows build is in $(abspath $(BUILD))/windows:"
-	@ls -1 $(abspath $(BUILD))/windows/*.exe
+	@tools/run-demo $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,3 @@
+list(APPEND KADRIX_PROGRAM_SOURCES
+  resources/KadrixV2.rc
+)
