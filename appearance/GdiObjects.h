@@ -2,7 +2,9 @@
 #include <windows.h>
 
 // Owns one GDI object (brush, pen, font, bitmap) and deletes it on every way
-// out of a scope.
+// out of a scope. Declare it before the SelectedObject that selects it, so the
+// object is deselected before it is deleted (DeleteObject refuses an object
+// that is still selected into a DC, and the object would leak).
 template <class Handle>
 class GdiObject {
 public:
@@ -14,9 +16,17 @@ public:
 
     Handle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
+    // Deletes the object held and takes handle. Handing back the object it
+    // already holds keeps it alive.
     void Reset(Handle handle = nullptr) {
-        if (handle_) DeleteObject(handle_);
+        if (handle_ && handle_ != handle) DeleteObject(handle_);
         handle_ = handle;
+    }
+    // Gives the object up without deleting it.
+    Handle Release() {
+        Handle handle = handle_;
+        handle_ = nullptr;
+        return handle;
     }
 
 private:
@@ -27,10 +37,16 @@ using ScopedBrush = GdiObject<HBRUSH>;
 using ScopedPen = GdiObject<HPEN>;
 
 // Selects an object into a device context and puts the previous one back
-// when the scope ends, so the object can be deleted afterwards.
+// when the scope ends, so the object can be deleted afterwards. A null object
+// or a failed selection selects nothing and restores nothing. Not for
+// regions: selecting one returns a region type, not an object to put back.
 class SelectedObject {
 public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc) {
+        if (!dc || !object) return;
+        HGDIOBJ previous = SelectObject(dc, object);
+        if (previous != HGDI_ERROR) previous_ = previous;
+    }
     ~SelectedObject() {
         if (previous_) SelectObject(dc_, previous_);
     }
@@ -39,5 +55,5 @@ public:
 
 private:
     HDC dc_;
-    HGDIOBJ previous_;
+    HGDIOBJ previous_ = nullptr;
 };

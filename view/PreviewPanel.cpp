@@ -1,0 +1,173 @@
+#include "view/PreviewPanel.h"
+
+#include <memory>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/MainControls.h"
+#include "appearance/GdiObjects.h"
+#include "appearance/WindowChrome.h"
+#include "sequence/GdiPlus.h"
+#include "view/PreviewGeometry.h"
+#include "view/TimelineGeometry.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(GpImage* image) const { DllExports::GdipDisposeImage(image); }
+};
+struct GraphicsDeleter {
+    void operator()(GpGraphics* graphics) const { DllExports::GdipDeleteGraphics(graphics); }
+};
+struct BrushDeleter {
+    void operator()(GpBrush* brush) const { DllExports::GdipDeleteBrush(brush); }
+};
+struct AttributesDeleter {
+    void operator()(GpImageAttributes* attributes) const { DllExports::GdipDisposeImageAttributes(attributes); }
+};
+using GdipImage = std::unique_ptr<GpImage, ImageDeleter>;
+using GdipGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
+using GdipBrush = std::unique_ptr<GpBrush, BrushDeleter>;
+using GdipAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
+
+// The one decoded frame the panel holds. previewImagePath is empty exactly
+// when previewImage is.
+GdipImage previewImage;
+std::wstring previewImagePath;
+
+// Alpha handling, the alphaIndex of the settings.
+enum AlphaBacking { kAlphaIgnore = 0, kAlphaBlack = 1, kAlphaWhite = 2, kAlphaPreserve = 3 };
+
+constexpr ARGB kOpaqueBlack = 0xFF000000u;
+constexpr ARGB kOpaqueWhite = 0xFFFFFFFFu;
+
+GdipBrush SolidBrush(ARGB colour) {
+    GpSolidFill* brush = nullptr;
+    if (DllExports::GdipCreateSolidFill(colour, &brush) != Ok) return GdipBrush();
+    return GdipBrush(brush);
+}
+
+void FillArea(GpGraphics* graphics, ARGB colour, const PixelRect& area) {
+    GdipBrush brush = SolidBrush(colour);
+    if (brush) DllExports::GdipFillRectangleI(graphics, brush.get(), area.x, area.y, area.width, area.height);
+}
+
+void FillCheckerboard(GpGraphics* graphics, const PixelRect& area, const PixelRect& clip) {
+    GdipBrush light = SolidBrush(kCheckerLightArgb);
+    GdipBrush mid = SolidBrush(kCheckerMidArgb);
+    if (!light || !mid) return;
+    ForEachCheckerCell(area, clip, [&](const CheckerCell& cell) {
+        DllExports::GdipFillRectangleI(graphics, cell.light ? light.get() : mid.get(), cell.rect.x, cell.rect.y,
+                                       cell.rect.width, cell.rect.height);
+    });
+}
+
+void DrawBacking(GpGraphics* graphics, const PixelRect& area, const PixelRect& clip) {
+    switch (appSettings.alphaIndex) {
+        case kAlphaBlack: FillArea(graphics, kOpaqueBlack, area); break;
+        case kAlphaWhite: FillArea(graphics, kOpaqueWhite, area); break;
+        case kAlphaPreserve: FillCheckerboard(graphics, area, clip); break;
+        default: break;  // Ignore: the panel background shows through
+    }
+}
+
+void DrawScaledImage(GpGraphics* graphics, GpImage* image, UINT width, UINT height, const PixelRect& area) {
+    // Bicubic filtering samples past the image's edges. Without mirrored
+    // tiling those samples are transparent and the outer ring of pixels comes
+    // out half see-through, so the backing would show around an opaque frame.
+    GpImageAttributes* rawAttributes = nullptr;
+    DllExports::GdipCreateImageAttributes(&rawAttributes);
+    GdipAttributes attributes(rawAttributes);
+    if (attributes) {
+        DllExports::GdipSetImageAttributesWrapMode(attributes.get(), WrapModeTileFlipXY, 0, FALSE);
+    }
+    DllExports::GdipDrawImageRectRectI(graphics, image, area.x, area.y, area.width, area.height, 0, 0,
+                                       static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
+                                       attributes.get(), nullptr, nullptr);
+}
+
+void DrawPreviewImage(HDC dc, const RECT& client, const RECT& dirty) {
+    GpGraphics* rawGraphics = nullptr;
+    if (DllExports::GdipCreateFromHDC(dc, &rawGraphics) != Ok) return;
+    GdipGraphics graphics(rawGraphics);
+    DllExports::GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic);
+
+    // Asked at every paint: the image object is the only record of its size.
+    UINT width = 0;
+    UINT height = 0;
+    if (DllExports::GdipGetImageWidth(previewImage.get(), &width) != Ok) return;
+    if (DllExports::GdipGetImageHeight(previewImage.get(), &height) != Ok) return;
+
+    const PixelRect area = FitImageInPanel(width, height, client.right - client.left, client.bottom - client.top);
+    if (area.width <= 0 || area.height <= 0) return;
+    const PixelRect clip{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+    DrawBacking(graphics.get(), area, clip);
+    DrawScaledImage(graphics.get(), previewImage.get(), width, height, area);
+}
+
+void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(palette.mutedText));
+    SelectedObject font(dc, normalFont);
+    DrawTextW(dc, kNoSequenceText, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+LRESULT OnPreviewPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (!dc) return 0;
+    RECT client;
+    GetClientRect(window, &client);
+    const ThemePalette& palette = CurrentPalette();
+    {
+        ScopedBrush background(CreateSolidBrush(static_cast<COLORREF>(palette.previewBackground)));
+        FillRect(dc, &client, background.Get());
+    }
+    if (previewImage) {
+        DrawPreviewImage(dc, client, paint.rcPaint);
+    } else {
+        DrawPlaceholder(dc, client, palette);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: return OnPreviewPaint(window);
+        case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel; erasing would only flicker
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void LoadPreviewFrame(int32_t frameIndex) {
+    const std::vector<std::wstring>& paths = currentSequence.framePaths;
+    if (!currentSequence.loaded || paths.empty()) return;
+    size_t index = 0;
+    if (frameIndex > 0) index = static_cast<size_t>(frameIndex) < paths.size() ? static_cast<size_t>(frameIndex) : paths.size() - 1;
+    const std::wstring& path = paths[index];
+    if (previewImage && path == previewImagePath) return;
+
+    ReleasePreviewFrame();
+    GpBitmap* bitmap = nullptr;
+    const GpStatus status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap);
+    if (status == Ok && bitmap) {
+        previewImage.reset(bitmap);
+        previewImagePath = path;
+    } else if (bitmap) {
+        // Not remembered: the next call for this frame tries again.
+        DllExports::GdipDisposeImage(bitmap);
+    }
+    if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
+}
+
+void ReleasePreviewFrame() {
+    previewImage.reset();
+    previewImagePath.clear();
+}
+
+const std::wstring& PreviewFramePath() { return previewImagePath; }

@@ -1,0 +1,199 @@
+#include "view/TimelineGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Virtual-key codes; <windows.h> stays out of this file.
+constexpr uint32_t kKeyEnd = 0x23;
+constexpr uint32_t kKeyHome = 0x24;
+constexpr uint32_t kKeyLeft = 0x25;
+constexpr uint32_t kKeyRight = 0x27;
+constexpr uint32_t kKeyI = 0x49;
+constexpr uint32_t kKeyO = 0x4F;
+
+// Truncates toward zero, then clamps to lowest ... highest, so that no double
+// outside the int32 range is ever converted (that would be undefined).
+int32_t TruncateClamped(double value, int32_t lowest, int32_t highest) {
+    const double truncated = std::trunc(value);
+    if (!(truncated >= lowest)) return lowest;  // also catches NaN
+    if (truncated > highest) return highest;
+    return static_cast<int32_t>(truncated);
+}
+
+int32_t ClampIndex(int64_t index, int32_t frameCount) {
+    const int64_t last = std::max<int64_t>(int64_t{frameCount} - 1, 0);
+    return static_cast<int32_t>(std::clamp<int64_t>(index, 0, last));
+}
+
+// Sums in 64 bits: int32 coordinates near the limits must not wrap.
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+EdgeRect Edges(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return EdgeRect{Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom)};
+}
+
+}  // namespace
+
+int32_t TrackLength(int32_t clientWidth) { return Clamp32(int64_t{clientWidth} - 2 * kTrackMargin); }
+
+int32_t TrackCentreY(int32_t clientHeight) { return clientHeight / 2; }
+
+int32_t TrackOffset(int32_t index, int32_t frameCount, int32_t trackLength) {
+    if (frameCount <= 1) return 0;
+    const double offset = static_cast<double>(index) / (static_cast<double>(frameCount) - 1.0) * trackLength;
+    return TruncateClamped(offset, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength) {
+    if (frameCount <= 1 || trackLength <= 0) return 0;
+    const double v = (static_cast<double>(x) - kTrackMargin) / trackLength * (static_cast<double>(frameCount) - 1.0) + 0.5;
+    return TruncateClamped(v, 0, frameCount - 1);
+}
+
+TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength) {
+    const int64_t hx = int64_t{x} - kTrackMargin;
+    const auto near = [&](int32_t index) {
+        const int64_t distance = hx - TrackOffset(index, frameCount, trackLength);
+        return distance >= -kMarkerGrabDistance && distance <= kMarkerGrabDistance;
+    };
+    if (near(state.rangeIn)) return TimelineHit::InMarker;
+    if (near(state.rangeOut)) return TimelineHit::OutMarker;
+    return TimelineHit::Track;
+}
+
+DragMode DragModeFor(TimelineHit hit) {
+    switch (hit) {
+        case TimelineHit::InMarker: return DragIn;
+        case TimelineHit::OutMarker: return DragOut;
+        case TimelineHit::Track: return DragPlayhead;
+    }
+    return DragPlayhead;
+}
+
+TimelineChange DragTo(TimelineState& state, DragMode mode, int32_t frame) {
+    TimelineChange change;
+    switch (mode) {
+        case DragIn:
+            state.rangeIn = std::min(frame, state.rangeOut);
+            change.rangeChanged = true;
+            break;
+        case DragOut:
+            state.rangeOut = std::max(frame, state.rangeIn);
+            change.rangeChanged = true;
+            break;
+        case DragPlayhead:
+            if (frame != state.currentFrame) {
+                state.currentFrame = frame;
+                change.frameChanged = true;
+            }
+            break;
+        case DragNone:
+            break;
+    }
+    return change;
+}
+
+TimelineChange ApplyTimelineKey(TimelineState& state, uint32_t virtualKey, int32_t frameCount) {
+    TimelineChange change;
+    if (frameCount <= 1) return change;
+    change.handled = true;
+    switch (virtualKey) {
+        case kKeyI:
+            state.rangeIn = state.currentFrame;
+            if (state.currentFrame > state.rangeOut) state.rangeOut = state.currentFrame;
+            change.rangeChanged = true;
+            break;
+        case kKeyO:
+            state.rangeOut = state.currentFrame;
+            if (state.currentFrame < state.rangeIn) state.rangeIn = state.currentFrame;
+            change.rangeChanged = true;
+            break;
+        case kKeyLeft:
+            if (state.currentFrame > 0) {
+                --state.currentFrame;
+                change.frameChanged = true;
+            }
+            break;
+        case kKeyRight:
+            if (state.currentFrame < frameCount - 1) {
+                ++state.currentFrame;
+                change.frameChanged = true;
+            }
+            break;
+        case kKeyHome:
+            state.currentFrame = 0;
+            change.frameChanged = true;
+            break;
+        case kKeyEnd:
+            state.currentFrame = frameCount - 1;
+            change.frameChanged = true;
+            break;
+        default:
+            change.handled = false;
+            break;
+    }
+    return change;
+}
+
+void ApplyTypedRange(TimelineState& state, int32_t fromNumber, int32_t toNumber, int32_t firstNumber,
+                     int32_t frameCount) {
+    // 64-bit: a saturated typed number minus the first number must not wrap.
+    const int32_t from = ClampIndex(int64_t{fromNumber} - firstNumber, frameCount);
+    const int32_t to = ClampIndex(int64_t{toNumber} - firstNumber, frameCount);
+    state.rangeOut = to;
+    state.rangeIn = std::min(from, to);
+}
+
+TimelineState ResetTimelineState(int32_t frameCount) {
+    TimelineState state;
+    state.rangeOut = std::max(frameCount - 1, 0);
+    return state;
+}
+
+MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY) {
+    return {{{x, centreY - 10}, {x + 8, centreY - 10}, {x + 8, centreY + 4}, {x, centreY + 10}, {x, centreY - 10}}};
+}
+
+MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY) {
+    return {{{x, centreY - 10}, {x - 8, centreY - 10}, {x - 8, centreY + 4}, {x, centreY + 10}, {x, centreY - 10}}};
+}
+
+TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const TimelineState& state,
+                              int32_t frameCount, bool showMarkers) {
+    TimelineShapes shapes;
+    const int32_t cy = TrackCentreY(clientHeight);
+    const int32_t length = TrackLength(clientWidth);
+    shapes.track = Edges(kTrackMargin, cy - 2, int64_t{clientWidth} - kTrackMargin, cy + 2);
+    shapes.showMarkers = showMarkers && frameCount > 1;
+    if (!shapes.showMarkers) return shapes;
+
+    const int32_t xi = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.rangeIn, frameCount, length));
+    const int32_t xo = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.rangeOut, frameCount, length));
+    const int32_t xc = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.currentFrame, frameCount, length));
+    shapes.band = Edges(xi, cy - 2, xo, cy + 2);
+    shapes.inMarker = InMarkerPolygon(xi, cy);
+    shapes.outMarker = OutMarkerPolygon(xo, cy);
+    shapes.playhead = Edges(int64_t{xc} - 1, cy - 12, int64_t{xc} + 2, cy + 12);
+    return shapes;
+}
+
+const wchar_t kNoSequenceText[] = L"No sequence loaded";
+
+std::wstring FrameNumberText(int32_t firstNumber, int32_t frameIndex) {
+    // 64-bit: a sum past the int32 range is shown as it is, not wrapped.
+    return std::to_wstring(int64_t{firstNumber} + frameIndex);
+}
+
+std::wstring FrameLabelText(int32_t firstNumber, int32_t frameIndex) {
+    return L"Frame " + FrameNumberText(firstNumber, frameIndex);
+}
+
+std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount) {
+    return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) + L" frames";
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Timeline geometry and state rules, free of any window. W and H are the
+// timeline's client size; the track runs from x = 10 to x = W - 10, so its
+// length is L = W - 20, and frame i of N sits at x = 10 + TrackOffset(i, N, L).
+constexpr int32_t kTrackMargin = 10;
+// A press or the cursor this close (in pixels) to a marker takes the marker.
+constexpr int32_t kMarkerGrabDistance = 14;
+
+int32_t TrackLength(int32_t clientWidth);
+int32_t TrackCentreY(int32_t clientHeight);
+
+// i / (N - 1) * L in double precision, truncated; 0 when N <= 1.
+int32_t TrackOffset(int32_t index, int32_t frameCount, int32_t trackLength);
+// The frame nearest to x (halfway goes to the later frame), clamped to
+// 0 ... N - 1; 0 when N <= 1 or L <= 0.
+int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength);
+
+// The current frame and the export range, as 0-based frame indexes.
+struct TimelineState {
+    int32_t currentFrame = 0;
+    int32_t rangeIn = 0;
+    int32_t rangeOut = 0;
+};
+
+enum class TimelineHit { InMarker, OutMarker, Track };
+// The in marker is tested first, so when both are in reach (rangeIn equal to
+// rangeOut) a press takes the in marker. Only x counts.
+TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength);
+
+// What a mouse drag moves. The values are those the window keeps.
+enum DragMode : int32_t { DragNone = 0, DragIn = 1, DragOut = 2, DragPlayhead = 3 };
+DragMode DragModeFor(TimelineHit hit);
+
+// What the window has to bring up to date after a change of the state.
+struct TimelineChange {
+    bool handled = false;       // keys only: the key is one of the timeline's six
+    bool rangeChanged = false;  // rewrite the range fields, repaint
+    bool frameChanged = false;  // show the current frame: preview, labels, repaint
+};
+
+// The mouse at frame f during a drag. A marker cannot pass the other one; the
+// range fields are rewritten on every move of a marker, the preview only when
+// the playhead lands on another frame.
+TimelineChange DragTo(TimelineState& state, DragMode mode, int32_t frame);
+
+// Home, End, Left, Right, I and O. frameCount is the timeline's N (1 without a
+// sequence): with N <= 1 no key is handled. The six keys count as handled even
+// when they change nothing; Home and End always show the frame again, Left and
+// Right only when they move.
+TimelineChange ApplyTimelineKey(TimelineState& state, uint32_t virtualKey, int32_t frameCount);
+
+// The numbers typed in the two range fields, mapped onto the sequence: the
+// index of a number is number - firstNumber, clamped to 0 ... N - 1, and a
+// from-number above the to-number makes a one-frame range at the to-number.
+void ApplyTypedRange(TimelineState& state, int32_t fromNumber, int32_t toNumber, int32_t firstNumber,
+                     int32_t frameCount);
+
+// A freshly loaded sequence: first frame, whole range.
+TimelineState ResetTimelineState(int32_t frameCount);
+
+// Edges as FillRect takes them: right and bottom excluded.
+struct EdgeRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+struct TrackPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+using MarkerPolygon = std::array<TrackPoint, 5>;
+
+// Everything the timeline paints besides its background.
+struct TimelineShapes {
+    EdgeRect track;
+    bool showMarkers = false;  // a loaded sequence of more than one frame
+    EdgeRect band;             // the export range
+    MarkerPolygon inMarker{};
+    MarkerPolygon outMarker{};
+    EdgeRect playhead;
+};
+TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const TimelineState& state,
+                              int32_t frameCount, bool showMarkers);
+
+// The in marker stands on x and points right into the range; the out marker
+// is its mirror image.
+MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY);
+MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY);
+
+// Texts the state drives. Frame numbers are firstNumber + index.
+extern const wchar_t kNoSequenceText[];                 // "No sequence loaded"
+std::wstring FrameLabelText(int32_t firstNumber, int32_t frameIndex);     // "Frame 1017"
+std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount);    // "17 / 240 frames"
+std::wstring FrameNumberText(int32_t firstNumber, int32_t frameIndex);    // "1017"
