@@ -48,6 +48,8 @@ set(KADRIX_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
 string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
 string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
 string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-frames")
+string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/KadrixV2.exe")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
 
 include(ExternalProject)
 set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
@@ -78,7 +80,6 @@ if(KADRIX_BUILD_TESTS)
   file(GLOB KADRIX_E2E_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*.cpp)
   set(KADRIX_SCREENSHOTS ${CMAKE_BINARY_DIR}/screenshots)
   string(REPLACE "/" "\\" KADRIX_SCREENSHOTS_WIN "Z:${KADRIX_SCREENSHOTS}")
-  string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${KADRIX_WINDOWS_BUILD}/KadrixV2.exe")
   if(KADRIX_E2E_TEST_SOURCES)
     add_test(NAME e2e_tests
       COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_e2e_tests.exe)
@@ -115,6 +116,9 @@ if(KADRIX_BUILD_BENCH)
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_detect_bench.exe ${KADRIX_BENCH_FRAMES_WIN}
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_export_bench.exe ${KADRIX_FFMPEG_WIN}
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-frames
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_FRAME_WIN}
     DEPENDS windows kadrix_progress_bench
     USES_TERMINAL
     VERBATIM)
