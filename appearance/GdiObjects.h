@@ -35,6 +35,26 @@ private:
 
 using ScopedBrush = GdiObject<HBRUSH>;
 using ScopedPen = GdiObject<HPEN>;
+using ScopedBitmap = GdiObject<HBITMAP>;
+
+// A memory device context compatible with another one (null: the screen),
+// deleted on every way out of a scope. Declare it before the bitmap and the
+// selections made into it.
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~MemoryDc() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HDC dc_;
+};
 
 // Selects an object into a device context and puts the previous one back
 // when the scope ends, so the object can be deleted afterwards. A null object

@@ -51,13 +51,6 @@ int32_t ClientWidth(HWND window) {
     return client.right - client.left;
 }
 
-// Preview, labels and timeline follow a new current frame.
-void ShowCurrentFrame(HWND window) {
-    LoadPreviewFrame(currentFrame);
-    ShowFrameLabels();
-    InvalidateTimeline(window);
-}
-
 // What the window owes the user after the state changed.
 void ShowChange(HWND window, const TimelineChange& change) {
     if (change.rangeChanged) ShowRangeInEdits();
