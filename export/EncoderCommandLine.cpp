@@ -3,12 +3,29 @@
 #include <cstdint>
 
 #include "export/ExportFrames.h"
+#include "sequence/FrameName.h"
 
 namespace {
 
 // libx264 (and yuv420p in general) wants even dimensions; this rounds odd
 // ones up by one row or column.
 const wchar_t kEvenPad[] = L"pad=ceil(iw/2)*2:ceil(ih/2)*2";
+
+// The frames are RGB; players take HD video, and untagged video generally, as
+// BT.709, so the conversion to YUV has to use that matrix. FFmpeg's automatic
+// conversion always uses BT.601, and the -colorspace words below only tag the
+// stream, so the matrix is chosen here, in a scale filter that does the
+// conversion itself (the format that follows it leaves nothing to convert).
+const wchar_t kBt709Conversion[] = L"scale=out_color_matrix=bt709:out_range=tv";
+// ... and the stream says so: primaries, matrix, transfer and range.
+const wchar_t kBt709Tags[] = L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
+// This FFmpeg's ProRes encoder writes "unspecified" into every frame header
+// whatever the tags say; the bitstream filter puts BT.709 there.
+const wchar_t kProresBt709Header[] =
+    L"-bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709";
+// Renderers write OpenEXR in linear light, and FFmpeg reads the values as they
+// are: without the sRGB transfer applied, every frame comes out far too dark.
+const wchar_t kExrTransfer[] = L"-apply_trc iec61966_2_1";
 
 void AppendWord(std::wstring& line, const std::wstring& word) {
     if (!line.empty()) line += L' ';
@@ -48,6 +65,22 @@ bool NeedsEvenPadding(const SequenceRecord& sequence) {
            sequence.imageHeight % 2 != 0;
 }
 
+bool IsExrPath(const std::wstring& path) {
+    return path.size() >= 4 && EqualsIgnoringAsciiCase(path.substr(path.size() - 4), L".exr");
+}
+
+// A pattern reads frames of the sequence's extension; a list or a single
+// picture reads the files named, so those are asked (a list of mixed formats
+// cannot be decoded as one stream anyway; the option only matters to EXR).
+bool ReadsExrFrames(const SequenceRecord& sequence, bool fromList) {
+    const bool pattern = !fromList && (sequence.frameCount > 1 || sequence.framePaths.empty());
+    if (pattern) return IsExrPath(sequence.extension);
+    for (const std::wstring& path : sequence.framePaths) {
+        if (IsExrPath(path)) return true;
+    }
+    return false;
+}
+
 void AppendHead(std::wstring& line, const std::wstring& encoderPath) {
     AppendWord(line, Quoted(encoderPath));
     AppendWord(line, L"-y");
@@ -55,8 +88,11 @@ void AppendHead(std::wstring& line, const std::wstring& encoderPath) {
     AppendWord(line, L"-stats");
 }
 
-void AppendListInput(std::wstring& line, const ExportOptions& options, const std::wstring& frameListPath) {
-    AppendWord(line, L"-f concat -safe 0 -i");
+void AppendListInput(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options,
+                     const std::wstring& frameListPath) {
+    AppendWord(line, L"-f concat -safe 0");
+    if (ReadsExrFrames(sequence, true)) AppendWord(line, kExrTransfer);
+    AppendWord(line, L"-i");
     AppendWord(line, Quoted(frameListPath));
     // The list's durations time the frames, but without an output rate FFmpeg
     // writes the concat input at 25 fps and repeats frames to fill it.
@@ -71,12 +107,15 @@ void AppendPatternInput(std::wstring& line, const SequenceRecord& sequence, cons
     // A typed range reaching past the sequence is pulled back onto its
     // frames, so FFmpeg is never asked to start at a number that is not there.
     const ExportSpan span = ExportSpanOf(sequence, options);
+    const bool exr = ReadsExrFrames(sequence, false);
     if (sequence.frameCount > 1 || sequence.framePaths.empty()) {
         AppendWord(line, L"-start_number");
         AppendWord(line, span.startNumber);
+        if (exr) AppendWord(line, kExrTransfer);
         AppendWord(line, L"-i");
         AppendWord(line, Quoted(NumberedPattern(sequence)));
     } else {
+        if (exr) AppendWord(line, kExrTransfer);
         AppendWord(line, L"-i");
         AppendWord(line, Quoted(sequence.framePaths.front()));
     }
@@ -97,26 +136,33 @@ void AppendWhiteBackground(std::wstring& line, const SequenceRecord& sequence, c
     // The colour source runs at 25 fps unless told otherwise, and as the
     // overlay's main input it sets the output rate.
     const std::wstring rate = FrameRateArgument(options.fpsIndex);
+    // The overlay blends in RGB: left to itself it would blend in YUV and
+    // convert the frames with the BT.601 matrix on the way in.
     std::wstring chain;
     if (sequence.imageWidth == 0 || sequence.imageHeight == 0) {
         // Size unknown: the background takes the frames' own size, which may
         // be odd, so the result is padded to even with more white.
-        chain = L"color=white:r=" + rate + L"[bg];[bg][0:v]scale2ref[bgs][fg];[bgs][fg]overlay=shortest=1," +
-                kEvenPad + L":color=white";
+        chain = L"color=white:r=" + rate +
+                L"[bg];[bg][0:v]scale2ref[bgs][fg];[bgs][fg]overlay=shortest=1:format=rgb," + kEvenPad +
+                L":color=white";
     } else {
         chain = L"color=white:s=" + EvenText(sequence.imageWidth) + L"x" + EvenText(sequence.imageHeight) +
-                L":r=" + rate + L"[bg];[bg][0:v]overlay=shortest=1";
+                L":r=" + rate + L"[bg];[bg][0:v]overlay=shortest=1:format=rgb";
     }
+    chain += L",";
+    chain += kBt709Conversion;
     chain += L",format=yuv420p";
     AppendWord(line, L"-filter_complex");
     AppendWord(line, Quoted(chain));
 }
 
+void AppendConversion(std::wstring& line, bool padToEven) {
+    AppendWord(line, L"-vf");
+    AppendWord(line, Quoted(padToEven ? std::wstring(kEvenPad) + L"," + kBt709Conversion : kBt709Conversion));
+}
+
 void AppendOpaquePicture(std::wstring& line, const SequenceRecord& sequence) {
-    if (NeedsEvenPadding(sequence)) {
-        AppendWord(line, L"-vf");
-        AppendWord(line, Quoted(kEvenPad));
-    }
+    AppendConversion(line, NeedsEvenPadding(sequence));
     AppendWord(line, L"-pix_fmt yuv420p");
 }
 
@@ -156,16 +202,25 @@ void AppendH26xWords(std::wstring& line, const ExportOptions& options) {
     }
 }
 
+// MP4 and MOV also carry the colours in their sample description ('colr'),
+// where QuickTime looks for them; WebM's muxer writes its Colour element
+// from the tags by itself.
 void AppendPictureAndEncoder(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options) {
     const bool preserve = options.alphaIndex == kAlphaPreserve;
     if (preserve && options.formatIndex == kFormatMov) {
+        AppendConversion(line, false);
         AppendWord(line, L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v");
         AppendWord(line, ProresQuality(options.qualityIndex));
+        AppendWord(line, kBt709Tags);
+        AppendWord(line, kProresBt709Header);
+        AppendWord(line, L"-movflags +write_colr");
         return;
     }
     if (preserve && options.formatIndex == kFormatWebm) {
+        AppendConversion(line, false);
         AppendWord(line, L"-pix_fmt yuva420p");
         AppendVp9Words(line, options);
+        AppendWord(line, kBt709Tags);
         return;
     }
 
@@ -177,10 +232,12 @@ void AppendPictureAndEncoder(std::wstring& line, const SequenceRecord& sequence,
 
     if (options.formatIndex == kFormatWebm) {
         AppendVp9Words(line, options);
+        AppendWord(line, kBt709Tags);
         return;
     }
     AppendH26xWords(line, options);
-    if (options.formatIndex == kFormatMov) AppendWord(line, L"-movflags +faststart");
+    AppendWord(line, kBt709Tags);
+    AppendWord(line, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
 }
 
 }  // namespace
@@ -196,7 +253,7 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
     if (frameListPath.empty()) {
         AppendPatternInput(line, sequence, clean);
     } else {
-        AppendListInput(line, clean, frameListPath);
+        AppendListInput(line, sequence, clean, frameListPath);
     }
     AppendPictureAndEncoder(line, sequence, clean);
     AppendWord(line, Quoted(outputPath));

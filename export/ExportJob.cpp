@@ -1,5 +1,6 @@
 #include "export/ExportJob.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <system_error>
 #include <utility>
@@ -7,25 +8,31 @@
 
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
+#include "export/ExportLog.h"
+#include "export/ExportTexts.h"
+#include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
 #include "export/ProgressParser.h"
 #include "export/ScopedHandle.h"
+#include "export/TemporaryOutput.h"
+#include "export/Utf8Text.h"
 
 ExportJob exportJob;
 
 namespace {
 
-const wchar_t kPipeFailed[] = L"Failed to create pipe for FFmpeg.";
-const wchar_t kStartFailed[] = L"Failed to start FFmpeg. Make sure ffmpeg.exe is available.";
-const wchar_t kCancelled[] = L"Export cancelled.";
-const wchar_t kComplete[] = L"Export complete!";
+// Start failures travel in 256 characters, every other ending in 512; a
+// longer text (two long paths) gets the room it needs rather than being cut.
+const size_t kStartTextSize = 256;
+const size_t kEndTextSize = 512;
 
 // The text travels to the window and is freed there; if the window is gone
 // the post fails and the text is freed here instead.
-void PostDone(HWND window, bool success, const wchar_t* text, size_t bufferSize) {
-    wchar_t* owned = new wchar_t[bufferSize];
-    wcsncpy(owned, text, bufferSize - 1);
-    owned[bufferSize - 1] = L'\0';
+void PostDone(HWND window, bool success, const std::wstring& text, size_t bufferSize) {
+    const size_t size = std::max(bufferSize, text.size() + 1);
+    wchar_t* owned = new wchar_t[size];
+    std::copy(text.begin(), text.end(), owned);
+    owned[text.size()] = L'\0';
     if (!PostMessageW(window, WM_EXPORT_DONE, success ? 1 : 0, reinterpret_cast<LPARAM>(owned))) delete[] owned;
 }
 
@@ -33,11 +40,28 @@ void DeleteFrameList(const std::wstring& frameListPath) {
     if (!frameListPath.empty()) DeleteFileW(frameListPath.c_str());
 }
 
-// Every early ending of a worker: one message, then idle, then no list file.
-void EndBeforeEncoding(HWND window, const wchar_t* text, const std::wstring& frameListPath) {
-    PostDone(window, false, text, 256);
+ExportLogEntry LogEntryFor(const ExportWork& work) {
+    ExportLogEntry entry;
+    entry.outputPath = Utf8FromWide(work.outputPath);
+    entry.commandLine = Utf8FromWide(work.commandLine);
+    return entry;
+}
+
+// The files are put right before the window hears of the ending, so a new
+// export it starts from there finds them settled.
+void EndJob(const ExportWork& work, ExportLogEntry log, const FfmpegTranscript& output, bool success,
+            const std::wstring& text, size_t bufferSize) {
+    log.ending = Utf8FromWide(text);
+    WriteExportLog(work.logPath, ExportLogText(log, output));
+    PostDone(work.window, success, text, bufferSize);
     exportJob.running.exchange(false);
-    DeleteFrameList(frameListPath);
+}
+
+// Every early ending of a worker: no video, no list file, one message, idle.
+void EndBeforeEncoding(const ExportWork& work, const wchar_t* text) {
+    DeleteTemporaryOutput(work.temporaryPath);
+    DeleteFrameList(work.frameListPath);
+    EndJob(work, LogEntryFor(work), FfmpegTranscript(), false, text, kStartTextSize);
 }
 
 void PublishProcess(HANDLE process) {
@@ -46,23 +70,41 @@ void PublishProcess(HANDLE process) {
 }
 
 // Reads FFmpeg's merged output until it ends (or a cancel), reporting every
-// "frame=" value as it goes.
-void ReadProgress(HWND window, HANDLE pipe, int frameTotal) {
+// "frame=" value as it goes and keeping the text for the log.
+void ReadOutput(HWND window, HANDLE pipe, int frameTotal, FfmpegTranscript& transcript) {
     ProgressParser parser;
     char buffer[4096];
     for (;;) {
         DWORD bytesRead = 0;
         if (!ReadFile(pipe, buffer, sizeof(buffer) - 1, &bytesRead, nullptr) || bytesRead == 0) break;
+        transcript.Feed(buffer, bytesRead);
         if (exportJob.cancelRequested.load()) break;
         for (int frames : FeedProgress(parser, buffer, bytesRead)) {
             PostMessageW(window, WM_EXPORT_PROGRESS, static_cast<WPARAM>(frames), static_cast<LPARAM>(frameTotal));
         }
     }
+    transcript.Finish();
+}
+
+// Waits for FFmpeg and reads its exit code (1 when it cannot be read). An
+// FFmpeg that outlives the wait is ended: the job is over either way, and its
+// file cannot be deleted while it still writes to it.
+DWORD AwaitExit(HANDLE process, bool cancelled) {
+    // A cancel that came before the handle was published terminated nothing.
+    if (cancelled) TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    DWORD exitCode = 1;
+    if (!GetExitCodeProcess(process, &exitCode)) exitCode = 1;
+    if (exitCode == STILL_ACTIVE) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+    }
+    return exitCode;
 }
 
 }  // namespace
 
-void RunExportJob(HWND window, std::wstring commandLine, int frameTotal, std::wstring frameListPath) {
+void RunExportJob(ExportWork work) {
     exportJob.running.exchange(true);
     exportJob.cancelRequested.exchange(false);
 
@@ -70,7 +112,7 @@ void RunExportJob(HWND window, std::wstring commandLine, int frameTotal, std::ws
     ScopedHandle readEnd;
     ScopedHandle writeEnd;
     if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) {
-        EndBeforeEncoding(window, kPipeFailed, frameListPath);
+        EndBeforeEncoding(work, kPipeFailedText);
         return;
     }
     // Only the write end goes to FFmpeg; an inherited read end would keep
@@ -85,7 +127,7 @@ void RunExportJob(HWND window, std::wstring commandLine, int frameTotal, std::ws
     startup.hStdError = writeEnd.Get();
     startup.hStdInput = nullptr;
 
-    std::vector<wchar_t> writableCommand(commandLine.begin(), commandLine.end());
+    std::vector<wchar_t> writableCommand(work.commandLine.begin(), work.commandLine.end());
     writableCommand.push_back(L'\0');
     PROCESS_INFORMATION process = {};
     const BOOL started = CreateProcessW(nullptr, writableCommand.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
@@ -94,35 +136,42 @@ void RunExportJob(HWND window, std::wstring commandLine, int frameTotal, std::ws
     writeEnd.Close();
     if (!started) {
         readEnd.Close();
-        EndBeforeEncoding(window, kStartFailed, frameListPath);
+        EndBeforeEncoding(work, kStartFailedText);
         return;
     }
     ScopedHandle processHandle(process.hProcess);
     ScopedHandle threadHandle(process.hThread);
     PublishProcess(processHandle.Get());
 
-    ReadProgress(window, readEnd.Get(), frameTotal);
+    FfmpegTranscript transcript;
+    ReadOutput(work.window, readEnd.Get(), work.frameTotal, transcript);
     readEnd.Close();
 
-    WaitForSingleObject(processHandle.Get(), 5000);
-    DWORD exitCode = 1;
-    if (!GetExitCodeProcess(processHandle.Get(), &exitCode)) exitCode = 1;
+    const DWORD exitCode = AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
     // Withdrawn before closing, so a cancel never terminates a closed handle.
     PublishProcess(nullptr);
     processHandle.Close();
     threadHandle.Close();
-    DeleteFrameList(frameListPath);
+    DeleteFrameList(work.frameListPath);
 
-    if (exportJob.cancelRequested.load()) {
-        PostDone(window, false, kCancelled, 512);
-    } else if (exitCode == 0) {
-        PostDone(window, true, kComplete, 512);
+    ExportLogEntry log = LogEntryFor(work);
+    log.ffmpegStarted = true;
+    log.exitCode = exitCode;
+    // Read once: the file decision and the text must agree.
+    const bool cancelled = exportJob.cancelRequested.load();
+    if (cancelled) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        EndJob(work, log, transcript, false, kCancelledText, kEndTextSize);
+    } else if (exitCode != 0) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        const std::wstring reason = WideFromUtf8(transcript.TellingErrorLine());
+        EndJob(work, log, transcript, false, FfmpegErrorText(exitCode, reason), kEndTextSize);
+    } else if (!MoveOverTarget(work.temporaryPath, work.outputPath)) {
+        // The new video stays where it is, and the text says where that is.
+        EndJob(work, log, transcript, false, ReplaceFailedText(work.outputPath, work.temporaryPath), kEndTextSize);
     } else {
-        wchar_t text[512];
-        swprintf(text, 512, L"FFmpeg error (exit code %lu). Check codec/GPU settings.", static_cast<unsigned long>(exitCode));
-        PostDone(window, false, text, 512);
+        EndJob(work, log, transcript, true, kCompleteText, kEndTextSize);
     }
-    exportJob.running.exchange(false);
 }
 
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
@@ -130,22 +179,43 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     if (exportJob.running.load()) return;
     JoinExportWorker();
 
+    ExportWork work;
+    work.window = window;
+    work.outputPath = outputPath;
+    work.logPath = LastExportLogPath();
+
+    const TemporaryOutput temporary = CreateTemporaryOutput(outputPath);
+    if (temporary.path.empty()) {
+        const std::wstring text = OutputFolderFailedText(temporary.error);
+        ExportLogEntry log = LogEntryFor(work);
+        log.ending = Utf8FromWide(text);
+        WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));
+        PostDone(window, false, text, kStartTextSize);
+        return;
+    }
+    work.temporaryPath = temporary.path;
+
     const ExportSpan span = ExportSpanOf(sequence, options);
-    std::wstring frameListPath;
     if (NeedsFrameList(sequence, options)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
-        frameListPath = WriteFrameList(frames, options);
+        work.frameListPath = WriteFrameList(frames, options);
     }
-    std::wstring commandLine = BuildEncoderCommandLine(sequence, options, outputPath, encoderPath, frameListPath);
+    work.commandLine = BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath);
+    work.frameTotal = span.frameTotal;
 
+    // Kept for the clean-up below: a failed thread start may already have
+    // moved work away.
+    const std::wstring temporaryPath = work.temporaryPath;
+    const std::wstring frameListPath = work.frameListPath;
     try {
-        exportJob.workerThread = std::thread(RunExportJob, window, std::move(commandLine), span.frameTotal, frameListPath);
+        exportJob.workerThread = std::thread(RunExportJob, std::move(work));
     } catch (const std::system_error&) {
         // No worker to report the ending, so report it here.
+        DeleteTemporaryOutput(temporaryPath);
         DeleteFrameList(frameListPath);
-        PostDone(window, false, kStartFailed, 256);
+        PostDone(window, false, kStartFailedText, kStartTextSize);
     }
 }
 

@@ -22,6 +22,9 @@ struct ExportJob {
 
 extern ExportJob exportJob;
 
+// FFmpeg writes into a temporary file beside outputPath; only a clean finish
+// (exit code 0, no cancel) moves it over outputPath. Every other ending
+// deletes it and leaves outputPath as it was.
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
                  const std::wstring& outputPath, const std::wstring& encoderPath);
 void CancelExport();
@@ -29,5 +32,16 @@ bool IsExportRunning();
 // Joins a worker that was started and not joined yet (process shutdown).
 void JoinExportWorker();
 
+// What one worker is given, moved into its thread and owned by it.
+struct ExportWork {
+    HWND window = nullptr;
+    std::wstring commandLine;
+    int frameTotal = 0;
+    std::wstring frameListPath;  // empty when the job reads a numbered pattern
+    std::wstring temporaryPath;  // the file FFmpeg writes
+    std::wstring outputPath;     // the file the user chose
+    std::wstring logPath;        // last_export.log; empty: no log
+};
+
 // The worker's body; runs on its own thread.
-void RunExportJob(HWND window, std::wstring commandLine, int frameTotal, std::wstring frameListPath);
+void RunExportJob(ExportWork work);

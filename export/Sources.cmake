@@ -4,9 +4,15 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/EncoderCommandLine.cpp
   export/FrameListText.cpp
   export/ProgressParser.cpp
+  export/TemporaryOutputName.cpp
+  export/ExportTexts.cpp
+  export/FfmpegTranscript.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp
   export/FrameListFile.cpp
+  export/Utf8Text.cpp
+  export/TemporaryOutput.cpp
+  export/ExportLog.cpp
   export/ExportJob.cpp
 )

@@ -7,6 +7,7 @@
 
 #include "SequenceSamples.h"
 #include "export/EncoderCommandLine.h"
+#include "export/TemporaryOutputName.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ using O = ExportOptions;
 const std::wstring kEncoder = L"C:\\Tools\\ffmpeg.exe";
 const std::wstring kHead = L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats ";
 const std::wstring kList = L"C:\\Temp\\kadrix_v2_filelist.txt";
+
+// The words that make the video BT.709: the conversion, and the tags after the encoder words.
+#define CONVERT L"-vf \"scale=out_color_matrix=bt709:out_range=tv\" "
+#define TAGS L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv"
+#define MP4_TAGS TAGS L" -movflags +write_colr"
+#define MOV_TAGS TAGS L" -movflags +faststart+write_colr"
+#define PRORES_TAGS TAGS L" -bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709 " \
+                         L"-movflags +write_colr"
 
 // shot_0001.png .. in C:\Renders\shot, 1920 x 1080.
 SequenceRecord ShotSequence(int32_t firstNumber = 1, int32_t frameCount = 240) {
@@ -38,39 +47,51 @@ std::wstring Build(const SequenceRecord& sequence, const ExportOptions& options,
 TEST(BuildEncoderCommandLine, WorkedExamples) {
     const SequenceRecord shot = ShotSequence();
 
-    EXPECT_EQ(Build(shot, ExportOptions{}, L"C:\\Videos\\shot.mp4"),
+    // FFmpeg writes the temporary file beside the chosen one.
+    EXPECT_EQ(Build(shot, ExportOptions{}, TemporaryOutputName(L"C:\\Videos\\shot.mp4", 1)),
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 24 -start_number 1 "
-              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 "
-              L"\"C:\\Videos\\shot.mp4\"");
+              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
+              L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 "
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -movflags +write_colr "
+              L"\"C:\\Videos\\shot.kadrix-temp-1.mp4\"");
 
-    // The white background runs at the export rate, not the colour source's 25.
+    // The white background runs at the export rate, not the colour source's
+    // 25, and is blended in RGB so that only the BT.709 scale converts.
     const ExportOptions second = Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}, {&O::fpsIndex, 2},
                                        {&O::qualityIndex, 3}, {&O::codecIndex, 1}, {&O::presetIndex, 6},
                                        {&O::formatIndex, kFormatMov}, {&O::gpuIndex, 1},
                                        {&O::alphaIndex, kAlphaWhite}});
-    EXPECT_EQ(Build(shot, second, L"C:\\Videos\\shot.mov"),
+    EXPECT_EQ(Build(shot, second, TemporaryOutputName(L"C:\\Videos\\shot.mov", 1)),
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 24000/1001 -start_number 101 "
               L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 100 "
-              L"-filter_complex \"color=white:s=1920x1080:r=24000/1001[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\" "
-              L"-c:v hevc_nvenc -preset p5 -rc constqp -cq 18 -movflags +faststart \"C:\\Videos\\shot.mov\"");
+              L"-filter_complex \"color=white:s=1920x1080:r=24000/1001[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
+              L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" "
+              L"-c:v hevc_nvenc -preset p5 -rc constqp -cq 18 "
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+              L"-movflags +faststart+write_colr \"C:\\Videos\\shot.kadrix-temp-1.mov\"");
 
     const ExportOptions third = Opts({{&O::fpsIndex, 4}, {&O::qualityIndex, 4}, {&O::codecIndex, 1},
                                       {&O::presetIndex, 6}, {&O::formatIndex, kFormatMov}, {&O::gpuIndex, 1},
                                       {&O::alphaIndex, kAlphaPreserve}});
-    EXPECT_EQ(Build(shot, third, L"C:\\Videos\\shot.mov"),
+    EXPECT_EQ(Build(shot, third, TemporaryOutputName(L"C:\\Videos\\shot.mov", 1)),
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 25 -start_number 1 "
-              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le "
-              L"-vendor apl0 -q:v 4 \"C:\\Videos\\shot.mov\"");
+              L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
+              L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 4 "
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+              L"-bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709 "
+              L"-movflags +write_colr \"C:\\Videos\\shot.kadrix-temp-1.mov\"");
 
     // A list job carries the output rate right after its input.
     SequenceRecord picked = ShotSequence(1, 3);
     picked.explicitList = true;
     const ExportOptions fourth = Opts({{&O::qualityIndex, 1}, {&O::formatIndex, kFormatWebm},
                                        {&O::alphaIndex, kAlphaPreserve}});
-    EXPECT_EQ(Build(picked, fourth, L"C:\\Videos\\picked.webm", kList),
+    EXPECT_EQ(Build(picked, fourth, TemporaryOutputName(L"C:\\Videos\\picked.webm", 1), kList),
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -f concat -safe 0 "
-              L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 38 "
-              L"-row-mt 1 \"C:\\Videos\\picked.webm\"");
+              L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
+              L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 38 -row-mt 1 "
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+              L"\"C:\\Videos\\picked.kadrix-temp-1.webm\"");
 }
 
 struct LineCase {
@@ -84,53 +105,53 @@ struct LineCase {
 
 const LineCase lineCases[] = {
     {"Black BG is the same as Ignore", Opts({{&O::alphaIndex, kAlphaBlack}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"Preserve with MP4 drops alpha, keeps codec, preset and encoder",
      Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1}, {&O::gpuIndex, 1}, {&O::presetIndex, 6}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v hevc_nvenc -preset p5 -rc constqp -cq 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v hevc_nvenc -preset p5 -rc constqp -cq 23 " MP4_TAGS},
     {"Preserve with MOV ignores codec, preset and encoder; no faststart",
      Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}, {&O::codecIndex, 1},
            {&O::gpuIndex, 2}, {&O::presetIndex, 0}, {&O::qualityIndex, 0}}), L"",
-     PATTERN L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 12"},
+     PATTERN CONVERT L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 12 " PRORES_TAGS},
     {"MOV otherwise always gets faststart", Opts({{&O::alphaIndex, kAlphaBlack}, {&O::formatIndex, kFormatMov}}),
-     L"", PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 -movflags +faststart"},
+     L"", PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MOV_TAGS},
     {"WebM ignores codec, preset and encoder",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::codecIndex, 1}, {&O::gpuIndex, 3}, {&O::presetIndex, 0}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS},
     {"WebM with White BG: the filter, then the VP9 words",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaWhite}, {&O::gpuIndex, 1}}), L"",
-     PATTERN L"-filter_complex \"color=white:s=1920x1080:r=24[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\" "
-             L"-c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1"},
+     PATTERN L"-filter_complex \"color=white:s=1920x1080:r=24[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
+             L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS},
     {"WebM with Preserve keeps alpha",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1},
            {&O::qualityIndex, 4}}), L"",
-     PATTERN L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 20 -row-mt 1"},
+     PATTERN CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 20 -row-mt 1 " TAGS},
     {"AMF has no preset", Opts({{&O::gpuIndex, 2}, {&O::qualityIndex, 0}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v h264_amf -rc cqp -qp_i 35 -qp_p 35"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_amf -rc cqp -qp_i 35 -qp_p 35 " MP4_TAGS},
     {"QSV has no preset", Opts({{&O::gpuIndex, 3}, {&O::codecIndex, 1}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v hevc_qsv -global_quality 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v hevc_qsv -global_quality 23 " MP4_TAGS},
     {"NVENC ultrafast is p1", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 0}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23 " MP4_TAGS},
     {"NVENC superfast is p1 too", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 1}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23 " MP4_TAGS},
     {"NVENC medium is p5", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 5}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p5 -rc constqp -cq 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p5 -rc constqp -cq 23 " MP4_TAGS},
     {"NVENC veryslow is p7", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 8}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v h264_nvenc -preset p7 -rc constqp -cq 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p7 -rc constqp -cq 23 " MP4_TAGS},
     {"range values of 0 or less mean the whole sequence", Opts({{&O::rangeStart, -5}, {&O::rangeEnd, 0}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a range equal to the sequence writes no -vframes", Opts({{&O::rangeStart, 1}, {&O::rangeEnd, 240}}), L"",
-     PATTERN L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"an end before the start gives one frame", Opts({{&O::rangeStart, 50}, {&O::rangeEnd, 10}}), L"",
      L"-framerate 24 -start_number 50 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1 "
-     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a list wins over the range: no -framerate, -start_number or -vframes",
      Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
      L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 "
-     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a list at 23.976 gets the rational rate", Opts({{&O::fpsIndex, 2}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
      L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24000/1001 "
-     L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23"},
+     CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
 };
 
 #undef PATTERN
@@ -180,16 +201,17 @@ TEST(BuildEncoderCommandLine, ARangeOutsideTheNumbersIsPulledOntoTheSequence) {
     };
     for (const auto& c : cases) {
         const std::wstring line = Build(shot, Opts({{&O::rangeStart, c.start}, {&O::rangeEnd, c.end}}));
-        EXPECT_EQ(line, kHead + L"-framerate 24 " + c.input +
-                            L" -pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"")
+        EXPECT_EQ(line, kHead + L"-framerate 24 " + c.input + L" " CONVERT
+                            L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS L" \"C:\\Videos\\out.mp4\"")
             << c.start << ".." << c.end;
     }
 }
 
 TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
-    const wchar_t* const tail = L" -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"";
+    const wchar_t* const tail = L" -c:v libx264 -preset medium -crf 23 " MP4_TAGS L" \"C:\\Videos\\out.mp4\"";
     const std::wstring input = L"-framerate 24 -start_number 1 -i \"C:\\Renders\\shot\\shot_%04d.png\" ";
-    const std::wstring pad = L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2\" ";
+    // Padded first, in RGB, then converted.
+    const std::wstring pad = L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv\" ";
     struct {
         uint32_t width, height;
         bool padded;
@@ -199,7 +221,7 @@ TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
         shot.imageWidth = size.width;
         shot.imageHeight = size.height;
         EXPECT_EQ(Build(shot, ExportOptions{}),
-                  kHead + input + (size.padded ? pad : L"") + L"-pix_fmt yuv420p" + tail)
+                  kHead + input + (size.padded ? pad : CONVERT) + L"-pix_fmt yuv420p" + tail)
             << size.width << "x" << size.height;
     }
 
@@ -215,7 +237,8 @@ TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
         shot.imageHeight = white.height;
         EXPECT_EQ(Build(shot, Opts({{&O::alphaIndex, kAlphaWhite}})),
                   kHead + input + L"-filter_complex \"color=white:s=" + white.background +
-                      L":r=24[bg];[bg][0:v]overlay=shortest=1,format=yuv420p\"" + tail)
+                      L":r=24[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
+                      L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\"" + tail)
             << white.width << "x" << white.height;
     }
 
@@ -225,10 +248,12 @@ TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
 
     // Formats with alpha take odd sizes as they are.
     EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatWebm}})),
-              kHead + input + L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 \"C:\\Videos\\out.mp4\"");
+              kHead + input + CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS
+                                      L" \"C:\\Videos\\out.mp4\"");
     EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}})),
               kHead + input +
-                  L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 8 \"C:\\Videos\\out.mp4\"");
+                  CONVERT L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 8 " PRORES_TAGS
+                  L" \"C:\\Videos\\out.mp4\"");
 }
 
 TEST(BuildEncoderCommandLine, WhiteBackgroundOfUnknownSizeTakesTheFramesSize) {
@@ -241,8 +266,9 @@ TEST(BuildEncoderCommandLine, WhiteBackgroundOfUnknownSizeTakesTheFramesSize) {
                   kHead +
                       L"-framerate 60000/1001 -start_number 1 -i \"C:\\Renders\\shot\\shot_%04d.png\" "
                       L"-filter_complex \"color=white:r=60000/1001[bg];[bg][0:v]scale2ref[bgs][fg];"
-                      L"[bgs][fg]overlay=shortest=1,pad=ceil(iw/2)*2:ceil(ih/2)*2:color=white,format=yuv420p\" "
-                      L"-c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"")
+                      L"[bgs][fg]overlay=shortest=1:format=rgb,pad=ceil(iw/2)*2:ceil(ih/2)*2:color=white,"
+                      L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" "
+                      L"-c:v libx264 -preset medium -crf 23 " MP4_TAGS L" \"C:\\Videos\\out.mp4\"")
             << size[0] << "x" << size[1];
     }
 }
@@ -255,11 +281,56 @@ TEST(BuildEncoderCommandLine, PercentSignsAreDoubledOnlyInThePattern) {
     sequence.numberWidth = 0;
     EXPECT_EQ(Build(sequence, ExportOptions{}, L"C:\\Videos\\50%.mp4"),
               kHead + L"-framerate 24 -start_number 1 -i \"C:\\100%%\\renders\\a%%d_%d.p%%ng\" "
-                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\50%.mp4\"");
+                      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS
+                      L" \"C:\\Videos\\50%.mp4\"");
 
     EXPECT_EQ(Build(sequence, ExportOptions{}, L"C:\\Videos\\out.mp4", L"C:\\T%mp\\kadrix_v2_filelist.txt"),
               kHead + L"-f concat -safe 0 -i \"C:\\T%mp\\kadrix_v2_filelist.txt\" -r 24 "
-                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"");
+                      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS
+                      L" \"C:\\Videos\\out.mp4\"");
+}
+
+TEST(BuildEncoderCommandLine, ExrFramesAreReadWithTheSrgbTransfer) {
+    const std::wstring tail =
+        CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS L" \"C:\\Videos\\out.mp4\"";
+    const std::wstring pad =
+        L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p "
+        L"-c:v libx264 -preset medium -crf 23 " MP4_TAGS L" \"C:\\Videos\\out.mp4\"";
+
+    // A numbered EXR sequence, whatever the case of its extension; the size
+    // is unknown because the image decoder cannot open EXR.
+    for (const wchar_t* extension : {L".exr", L".EXR"}) {
+        SequenceRecord exr = ShotSequence(1, 10);
+        exr.extension = extension;
+        exr.imageWidth = 0;
+        exr.imageHeight = 0;
+        EXPECT_EQ(Build(exr, ExportOptions{}),
+                  kHead + L"-framerate 24 -start_number 1 -apply_trc iec61966_2_1 -i \"C:\\Renders\\shot\\shot_%04d" +
+                      extension + L"\" " + pad);
+    }
+
+    // A list of EXR files, and a single EXR picture.
+    SequenceRecord picked = ShotSequence(1, 3);
+    picked.explicitList = true;
+    picked.extension = L".exr";
+    for (std::wstring& path : picked.framePaths) path.replace(path.size() - 4, 4, L".exr");
+    EXPECT_EQ(Build(picked, ExportOptions{}, L"C:\\Videos\\out.mp4", kList),
+              kHead + L"-f concat -safe 0 -apply_trc iec61966_2_1 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 " +
+                  tail);
+    SequenceRecord still;
+    still.frameCount = 1;
+    still.imageWidth = 800;
+    still.imageHeight = 600;
+    still.framePaths = {L"C:\\Pictures\\beauty.Exr"};
+    EXPECT_EQ(Build(still, ExportOptions{}),
+              kHead + L"-framerate 24 -apply_trc iec61966_2_1 -i \"C:\\Pictures\\beauty.Exr\" " + tail);
+
+    // Other formats, and names that merely contain "exr", are read as they are.
+    SequenceRecord png = ShotSequence(1, 3);
+    png.prefix = L"exr_";
+    png.extension = L".exr.png";
+    EXPECT_EQ(Build(png, ExportOptions{}),
+              kHead + L"-framerate 24 -start_number 1 -i \"C:\\Renders\\shot\\exr_%04d.exr.png\" " + tail);
 }
 
 TEST(BuildEncoderCommandLine, ASinglePictureIsOpenedByName) {
@@ -274,7 +345,14 @@ TEST(BuildEncoderCommandLine, ASinglePictureIsOpenedByName) {
     // A range cannot narrow one picture: no -start_number, no -vframes.
     EXPECT_EQ(Build(still, Opts({{&O::rangeStart, 5}, {&O::rangeEnd, 9}})),
               kHead + L"-framerate 24 -i \"C:\\Pictures\\100%\\poster.png\" "
-                      L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 \"C:\\Videos\\out.mp4\"");
+                      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS
+                      L" \"C:\\Videos\\out.mp4\"");
 }
+
+#undef CONVERT
+#undef TAGS
+#undef MP4_TAGS
+#undef MOV_TAGS
+#undef PRORES_TAGS
 
 }  // namespace

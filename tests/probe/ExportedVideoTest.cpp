@@ -1,6 +1,7 @@
 // Checks, with Debian's ffprobe and ffmpeg, the videos that the Windows export
-// tests made under Wine: codec, pixel format, size, rate, frame count, and the
-// grey level of every frame, which names the source frame it came from.
+// tests made under Wine: codec, pixel format, size, rate, frame count, the
+// grey level of every frame, which names the source frame it came from, and
+// the colours and colour tags.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -98,6 +99,10 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
         {"percent_name.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 5)},
         {"unicode_pattern.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 4)},
         {"unicode_list \xD0\xBA\xD0\xB0\xD0\xB4\xD1\x80.mp4", "h264", "yuv420p", 64, 48, "24/1", {1, 2, 4}},
+        // Made before a failed export to the same name, which left it as it was.
+        {"keep.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 3)},
+        // An older file under this name was replaced by the finished video.
+        {"replaced.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 3)},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.file);
@@ -108,7 +113,9 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
             continue;
         }
         EXPECT_EQ(fields["codec_name"], e.codec);
-        if (e.pixelFormat) EXPECT_EQ(fields["pix_fmt"], e.pixelFormat);
+        if (e.pixelFormat) {
+            EXPECT_EQ(fields["pix_fmt"], e.pixelFormat);
+        }
         EXPECT_EQ(fields["width"], std::to_string(e.width));
         EXPECT_EQ(fields["height"], std::to_string(e.height));
         EXPECT_EQ(fields["r_frame_rate"], e.rate);
@@ -146,6 +153,55 @@ TEST(ExportedVideo, AlphaIsKeptOrFlattenedAsChosen) {
     }
     for (const auto& rgb : PixelOfEachFrame(VideoPath("h264_default.mp4"), 4, 24)) {
         for (int channel : rgb) EXPECT_LE(channel, 5);
+    }
+}
+
+// The three bars the colour tests export: sRGB, 64 pixels wide each.
+const std::array<int, 3> kBars[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}};
+
+TEST(ExportedVideo, ColoursAreBt709AndMatchTheFrames) {
+    const char* const files[] = {
+        "bars_h264.mp4", "bars_h265.mp4", "bars_prores.mov", "bars_vp9.webm", "bars_vp9_alpha.webm",
+        "bars_white_bg.mp4", "bars_h264.mov",
+        // Linear-light EXR frames of the same bars, read with the sRGB transfer.
+        "bars_exr.mp4",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = VideoPath(file);
+        std::map<std::string, std::string> tags;
+        std::istringstream lines(Capture("ffprobe -v error -select_streams v:0 -show_entries "
+                                         "stream=color_space,color_primaries,color_transfer,color_range "
+                                         "-of default=noprint_wrappers=1 '" + path + "' 2>/dev/null"));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) tags[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        EXPECT_EQ(tags["color_space"], "bt709");
+        EXPECT_EQ(tags["color_primaries"], "bt709");
+        EXPECT_EQ(tags["color_transfer"], "bt709");
+        EXPECT_EQ(tags["color_range"], "tv");
+
+        // Debian's FFmpeg converts to RGB by the tags. The middle of each bar.
+        std::string measured;
+        for (int bar = 0; bar < 3; ++bar) {
+            const auto pixels = PixelOfEachFrame(path, 32 + 64 * bar, 32);
+            if (pixels.empty()) {
+                ADD_FAILURE() << "nothing decoded from " << path;
+                break;
+            }
+            for (size_t frame = 0; frame < pixels.size(); ++frame) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    EXPECT_NEAR(pixels[frame][channel], kBars[bar][channel], 4)
+                        << "bar " << bar << ", channel " << channel << ", frame " << frame;
+                }
+            }
+            const auto& first = pixels.front();
+            measured += " (" + std::to_string(first[0]) + "," + std::to_string(first[1]) + "," +
+                        std::to_string(first[2]) + ")";
+        }
+        std::printf("%-20s %s/%s/%s/%s%s\n", file, tags["color_space"].c_str(), tags["color_primaries"].c_str(),
+                    tags["color_transfer"].c_str(), tags["color_range"].c_str(), measured.c_str());
     }
 }
 

@@ -6,13 +6,20 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestFiles.h"
+#include "export/EncoderCommandLine.h"
 #include "export/ExportJob.h"
+#include "export/ExportLog.h"
+#include "export/ExportTexts.h"
 #include "export/FrameListFile.h"
+#include "export/TemporaryOutputName.h"
+#include "export/Utf8Text.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
 
@@ -50,6 +57,25 @@ std::wstring Environment(const wchar_t* name) {
     return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
 }
 
+// The files FFmpeg was writing into that are still in folder.
+std::vector<std::wstring> TemporaryFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*.kadrix-temp-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::string Narrow(const std::wstring& text) { return Utf8FromWide(text); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool IsMp4(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0; }
+
 bool FfmpegRunning() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
@@ -81,6 +107,9 @@ protected:
         outputFolder = Environment(L"KADRIX_TEST_OUTPUT");
         if (outputFolder.empty()) outputFolder = frames.path;
         CreateDirectoryW(outputFolder.c_str(), nullptr);
+        // Left by an earlier run that was stopped half-way; each test here
+        // checks that its own jobs leave none.
+        for (const std::wstring& name : TemporaryFilesIn(outputFolder)) DeleteFileW(Output(name.c_str()).c_str());
         // A hidden window, as the program's main window would be for the job.
         window = CreateWindowExW(0, L"KadrixExportTestReceiver", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -118,14 +147,27 @@ protected:
 
     // Runs one job to its end and checks what every ending must satisfy.
     void Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
-                const std::wstring& encoderPath) {
-        DeleteFileW(output.c_str());
+                const std::wstring& encoderPath, bool keepExisting = false) {
+        if (!keepExisting) DeleteFileW(output.c_str());
+        RunToItsEnd(sequence, options, output, encoderPath);
+        EXPECT_TRUE(TemporaryFilesIn(outputFolder).empty()) << "FFmpeg's temporary file outlived its job";
+    }
+
+    void RunToItsEnd(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
+                     const std::wstring& encoderPath) {
         StartExport(window, sequence, options, output, encoderPath);
         Pump(240000);
         ASSERT_TRUE(ending.done) << "no WM_EXPORT_DONE";
         JoinExportWorker();
         EXPECT_FALSE(IsExportRunning());
         EXPECT_FALSE(FileExists(FrameListPath())) << "the frame list outlived its job";
+    }
+
+    // The command line a job for output is started with, when no earlier
+    // temporary file takes the first name.
+    std::wstring CommandLineFor(const SequenceRecord& sequence, const ExportOptions& options,
+                                const std::wstring& output) const {
+        return BuildEncoderCommandLine(sequence, options, TemporaryOutputName(output, 1), encoder, L"");
     }
 
     void ExportsCompletely(const SequenceRecord& sequence, const ExportOptions& options, const wchar_t* name) {
@@ -283,6 +325,10 @@ TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
     slow.presetIndex = 8;  // veryslow
     slow.codecIndex = 1;
 
+    // The user agreed to replace this file with a finished video, not to lose it.
+    const std::string oldVideo = "the video that was there before";
+    ASSERT_TRUE(WriteBytes(Output(L"cancelled.mp4"), oldVideo));
+
     StartExport(window, sequence, slow, Output(L"cancelled.mp4"), encoder);
     const ULONGLONG deadline = GetTickCount64() + 120000;
     MSG message;
@@ -293,6 +339,8 @@ TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
     ASSERT_FALSE(ending.progress.empty()) << "the job never reported progress";
     ASSERT_TRUE(IsExportRunning());
     EXPECT_TRUE(FileExists(FrameListPath()));
+    EXPECT_EQ(TemporaryFilesIn(outputFolder), std::vector<std::wstring>{L"cancelled.kadrix-temp-1.mp4"})
+        << "FFmpeg writes beside the chosen file";
 
     // A second start while the job runs changes nothing.
     StartExport(window, sequence, ExportOptions(), Output(L"second.mp4"), encoder);
@@ -306,6 +354,8 @@ TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
     EXPECT_FALSE(FfmpegRunning());
     EXPECT_FALSE(FileExists(FrameListPath()));
     EXPECT_FALSE(FileExists(Output(L"second.mp4")));
+    EXPECT_EQ(ReadBytes(Output(L"cancelled.mp4")), oldVideo);
+    EXPECT_TRUE(TemporaryFilesIn(outputFolder).empty());
 }
 
 TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
@@ -313,24 +363,161 @@ TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
     const SequenceRecord list = BuildSequenceFromFiles({frames / L"a_0001.png", frames / L"a_0003.png"});
     ASSERT_TRUE(list.explicitList);
 
-    Export(list, ExportOptions(), Output(L"never.mp4"), frames / L"no such folder\\ffmpeg.exe");
+    ASSERT_TRUE(WriteBytes(Output(L"never.mp4"), "old"));
+    Export(list, ExportOptions(), Output(L"never.mp4"), frames / L"no such folder\\ffmpeg.exe", true);
     EXPECT_EQ(ending.text, L"Failed to start FFmpeg. Make sure ffmpeg.exe is available.");
     EXPECT_EQ(ending.success, 0u);
     EXPECT_TRUE(ending.progress.empty());
+    EXPECT_EQ(ReadBytes(Output(L"never.mp4")), "old");
 
-    // This machine has no NVIDIA encoder; FFmpeg says so through its exit code.
+    // No file can be made where the video was to go: nothing starts.
+    ending = JobEnding();
+    Export(list, ExportOptions(), frames / L"no such folder\\out.mp4", encoder);
+    EXPECT_EQ(ending.text, OutputFolderFailedText(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_TRUE(ending.progress.empty());
+}
+
+TEST_F(ExportJobTest, FfmpegsOwnReasonEndsTheErrorTextAndTheLogKeepsTheRun) {
+    WriteSequence(L"a_", 1, 3);
+    const SequenceRecord sequence = DetectSequence(frames / L"a_0001.png");
+    const std::wstring prefix = L"FFmpeg error (exit code 1). Check codec/GPU settings. FFmpeg said: ";
+
+    // This machine has no NVIDIA encoder, and this FFmpeg knows no "p5" preset.
+    ExportOptions nvenc;
+    nvenc.gpuIndex = 1;
+    Export(sequence, nvenc, Output(L"nvenc.mp4"), encoder);
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_EQ(ending.text, prefix + L"[h264_nvenc] Unable to parse option value \"p5\"");
+    std::printf("NVENC failure: %s\n", Narrow(ending.text).c_str());
+
+    const std::string log = ReadBytes(LastExportLogPath());
+    EXPECT_TRUE(Contains(log, "Output: " + Narrow(Output(L"nvenc.mp4")) + "\r\n")) << log;
+    EXPECT_TRUE(Contains(log, "Command line:\r\n" + Narrow(CommandLineFor(sequence, nvenc, Output(L"nvenc.mp4"))) +
+                                  "\r\n"))
+        << log;
+    EXPECT_TRUE(Contains(log, "Unable to parse option value \"p5\"\r\n")) << log;
+    EXPECT_TRUE(Contains(log, "\r\nExit code: 1\r\nEnding: " + Narrow(ending.text) + "\r\n")) << log;
+
+    // A folder that is gone since the sequence was opened.
+    ending = JobEnding();
+    SequenceRecord gone = DetectSequence(frames / L"a_0001.png");
+    gone.folder = frames / L"gone";
+    for (std::wstring& path : gone.framePaths) path = gone.folder + path.substr(frames.path.size());
+    Export(gone, ExportOptions(), Output(L"gone.mp4"), encoder);
+    EXPECT_EQ(ending.success, 0u);
+    const std::wstring pattern = gone.folder + L"\\a_%04d.png";
+    EXPECT_EQ(ending.text, prefix + L"[image2] Could find no file with path '" + pattern +
+                               L"' and index in the range 1-5");
+    std::printf("Missing input folder: %s\n", Narrow(ending.text).c_str());
+    EXPECT_TRUE(Contains(ReadBytes(LastExportLogPath()), "Exit code: 1\r\n"));
+
+    // A clean run overwrites the log with its own.
+    ending = JobEnding();
+    ExportsCompletely(sequence, ExportOptions(), L"logged.mp4");
+    const std::string cleanLog = ReadBytes(LastExportLogPath());
+    EXPECT_TRUE(Contains(cleanLog, "Exit code: 0\r\nEnding: Export complete!\r\n")) << cleanLog;
+    EXPECT_FALSE(Contains(cleanLog, "nvenc")) << cleanLog;
+    // FFmpeg's last progress line, the one that counts every frame.
+    EXPECT_TRUE(Contains(cleanLog, "\r\nframe=    3 ")) << cleanLog;
+}
+
+TEST_F(ExportJobTest, OnlyAFinishedVideoReplacesTheChosenFile) {
+    WriteSequence(L"keep_", 1, 3);
+    const SequenceRecord sequence = DetectSequence(frames / L"keep_0001.png");
+    // What the user had: a video made earlier.
+    ExportsCompletely(sequence, ExportOptions(), L"keep.mp4");
+    const std::string kept = ReadBytes(Output(L"keep.mp4"));
+    ASSERT_TRUE(IsMp4(kept));
+
+    // FFmpeg opens its output before it finds out that the encoder cannot start.
     ending = JobEnding();
     ExportOptions nvenc;
     nvenc.gpuIndex = 1;
-    Export(DetectSequence(frames / L"a_0001.png"), nvenc, Output(L"nvenc.mp4"), encoder);
+    Export(sequence, nvenc, Output(L"keep.mp4"), encoder, true);
     EXPECT_EQ(ending.success, 0u);
-    unsigned long code = 0;
-    ASSERT_EQ(swscanf(ending.text.c_str(), L"FFmpeg error (exit code %lu). Check codec/GPU settings.", &code), 1)
-        << std::string(ending.text.begin(), ending.text.end());
-    EXPECT_NE(code, 0u);
-    wchar_t expected[128];
-    swprintf(expected, 128, L"FFmpeg error (exit code %lu). Check codec/GPU settings.", code);
-    EXPECT_EQ(ending.text, expected);
+    EXPECT_EQ(ReadBytes(Output(L"keep.mp4")), kept);
+    std::printf("keep.mp4: %zu bytes before the failed export, %zu after\n", kept.size(),
+                ReadBytes(Output(L"keep.mp4")).size());
+
+    // A clean finish replaces the file.
+    ending = JobEnding();
+    ASSERT_TRUE(WriteBytes(Output(L"replaced.mp4"), "an older file under the chosen name"));
+    Export(sequence, ExportOptions(), Output(L"replaced.mp4"), encoder, true);
+    EXPECT_EQ(ending.text, L"Export complete!");
+    EXPECT_TRUE(IsMp4(ReadBytes(Output(L"replaced.mp4"))));
+
+    // A temporary name someone else's file already has is left alone.
+    ending = JobEnding();
+    const std::string theirs = "not ours";
+    ASSERT_TRUE(WriteBytes(Output(L"taken.kadrix-temp-1.mp4"), theirs));
+    StartExport(window, sequence, ExportOptions(), Output(L"taken.mp4"), encoder);
+    EXPECT_TRUE(FileExists(Output(L"taken.kadrix-temp-2.mp4")));
+    Pump(240000);
+    JoinExportWorker();
+    EXPECT_EQ(ending.text, L"Export complete!");
+    EXPECT_TRUE(IsMp4(ReadBytes(Output(L"taken.mp4"))));
+    EXPECT_EQ(ReadBytes(Output(L"taken.kadrix-temp-1.mp4")), theirs);
+    EXPECT_FALSE(FileExists(Output(L"taken.kadrix-temp-2.mp4")));
+    DeleteFileW(Output(L"taken.kadrix-temp-1.mp4").c_str());
+}
+
+TEST_F(ExportJobTest, ATargetThatCannotBeReplacedKeepsBothVideos) {
+    WriteSequence(L"held_", 1, 3);
+    const SequenceRecord sequence = DetectSequence(frames / L"held_0001.png");
+    const std::string oldVideo = "the old video, open in a player";
+    const std::wstring target = Output(L"held.mp4");
+    ASSERT_TRUE(WriteBytes(target, oldVideo));
+    // A player that opened it without sharing.
+    HANDLE player = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(player, INVALID_HANDLE_VALUE);
+
+    RunToItsEnd(sequence, ExportOptions(), target, encoder);
+    CloseHandle(player);
+    const std::wstring newVideo = Output(L"held.kadrix-temp-1.mp4");
+    EXPECT_EQ(ending.text, ReplaceFailedText(target, newVideo));
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_EQ(ReadBytes(target), oldVideo);
+    EXPECT_TRUE(IsMp4(ReadBytes(newVideo)));
+    std::printf("Held target: %s\n", Narrow(ending.text).c_str());
+    // The test's own clean-up: the program never deletes a video it kept.
+    DeleteFileW(newVideo.c_str());
+}
+
+TEST_F(ExportJobTest, ColourBarsForEveryYuvOutput) {
+    for (int number = 1; number <= 6; ++number) {
+        ASSERT_TRUE(WriteColourBars(frames / (L"bars_000" + std::to_wstring(number) + L".png"), 192, 64));
+    }
+    const SequenceRecord sequence = DetectSequence(frames / L"bars_0001.png");
+    struct Case { const wchar_t* name; ExportOptions options; };
+    ExportOptions h265, prores, vp9, vp9Alpha, white, mov;
+    h265.codecIndex = 1;
+    prores.formatIndex = kFormatMov;
+    prores.alphaIndex = kAlphaPreserve;
+    vp9.formatIndex = kFormatWebm;
+    vp9Alpha.formatIndex = kFormatWebm;
+    vp9Alpha.alphaIndex = kAlphaPreserve;
+    white.alphaIndex = kAlphaWhite;
+    mov.formatIndex = kFormatMov;
+    for (const Case& c : {Case{L"bars_h264.mp4", ExportOptions()}, Case{L"bars_h265.mp4", h265},
+                          Case{L"bars_prores.mov", prores}, Case{L"bars_vp9.webm", vp9},
+                          Case{L"bars_vp9_alpha.webm", vp9Alpha}, Case{L"bars_white_bg.mp4", white},
+                          Case{L"bars_h264.mov", mov}}) {
+        SCOPED_TRACE(Narrow(c.name));
+        ending = JobEnding();
+        ExportsCompletely(sequence, c.options, c.name);
+    }
+}
+
+TEST_F(ExportJobTest, LinearExrFramesAreReadWithTheSrgbTransfer) {
+    // Written in linear light with Debian's ffmpeg by tests/probe/Fixtures.cmake.
+    const std::wstring folder = outputFolder + L"\\linear-exr";
+    ASSERT_TRUE(FileExists(folder + L"\\bars_0001.exr"))
+        << "no linear EXR frames in " << Narrow(folder) << "; the linear_exr_frames test makes them";
+    const SequenceRecord sequence = DetectSequence(folder + L"\\bars_0001.exr");
+    ASSERT_TRUE(sequence.loaded);
+    ASSERT_EQ(sequence.frameCount, 6);
+    ExportsCompletely(sequence, ExportOptions(), L"bars_exr.mp4");
 }
 
 }  // namespace

@@ -132,3 +132,25 @@ bool WriteTga(const std::wstring& path, UINT width, UINT height) {
 bool WriteFakeExr(const std::wstring& path) {
     return WriteBytes(path, std::string("\x76\x2f\x31\x01\x02\x00\x00\x00", 8) + std::string(64, '\0'));
 }
+
+bool WriteColourBars(const std::wstring& path, UINT width, UINT height) {
+    // sRGB (200,40,40), (40,200,40), (40,40,200), left to right, opaque.
+    static const UINT bars[] = {0xFFC82828, 0xFF28C828, 0xFF2828C8};
+    std::vector<UINT> pixels(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = bars[x * 3 / width];
+    }
+    return SavePixels(path, width, height, L"image/png", pixels);
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}

@@ -29,3 +29,9 @@ bool FileExists(const std::wstring& path);
 // An uncompressed 32-bit TGA; a file that merely starts like an EXR.
 bool WriteTga(const std::wstring& path, UINT width, UINT height);
 bool WriteFakeExr(const std::wstring& path);
+
+// Three vertical colour bars, sRGB (200,40,40), (40,200,40) and (40,40,200)
+// from left to right, opaque: what a video's colours are checked against.
+bool WriteColourBars(const std::wstring& path, UINT width, UINT height);
+// The whole file, or nothing when it cannot be read.
+std::string ReadBytes(const std::wstring& path);

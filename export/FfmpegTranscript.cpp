@@ -1,0 +1,183 @@
+#include "export/FfmpegTranscript.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const size_t kHeadLines = 200;   // the banner, inputs, outputs and early errors
+const size_t kTailLines = 800;   // the newest lines, where a failure ends
+const size_t kLineBytes = 1000;  // longer lines are cut
+
+bool IsProgressLine(const std::string& line) { return line.compare(0, 6, "frame=") == 0; }
+
+// FFmpeg's description of its inputs and outputs: indented lines and the
+// "Input #0, image2, from '...':" headers, which quote paths that may hold
+// any word.
+bool IsDescription(const std::string& line) {
+    return line.empty() || line[0] == ' ' || line[0] == '\t' || line.compare(0, 7, "Input #") == 0 ||
+           line.compare(0, 8, "Output #") == 0;
+}
+
+std::string Lowered(const std::string& text) {
+    std::string lowered = text;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+// Words FFmpeg and its libraries use when something went wrong. Warnings that
+// do not stop an encode ("Past duration 0.99 too large", "deprecated pixel
+// format used") carry none of them.
+bool LooksLikeError(const std::string& lowered) {
+    static const char* const markers[] = {
+        "error",     "unable",        "could not",         "could find no", "cannot",        "can't",
+        "no such",   "invalid",       "not found",         "unknown",       "failed",        "not supported",
+        "unsupported", "permission denied", "not divisible", "incorrect",   "impossible",    "not allowed",
+        "out of memory", "not within", "mismatch",      "corrupt",
+    };
+    for (const char* marker : markers) {
+        if (lowered.find(marker) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Lines FFmpeg prints after the real reason, naming only the step that gave up.
+bool IsConsequence(const std::string& lowered) {
+    static const char* const starts[] = {
+        "error initializing output stream", "error while opening encoder", "error opening filters",
+        "error reinitializing filters",     "failed to inject frame",      "error while processing the decoded data",
+        "error while filtering",            "error configuring",
+    };
+    for (const char* start : starts) {
+        if (lowered.compare(0, std::char_traits<char>::length(start), start) == 0) return true;
+    }
+    return false;
+}
+
+// "[h264_nvenc @ 0000000000cc0680] [Eval @ 000000000021e110] x" -> "[h264_nvenc] [Eval] x":
+// the addresses differ on every run and say nothing to a user.
+std::string WithoutAddresses(const std::string& line) {
+    std::string cleaned;
+    cleaned.reserve(line.size());
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const size_t at = line.find(" @ ", pos);
+        const size_t open = line.rfind('[', at);
+        const size_t close = at == std::string::npos ? std::string::npos : line.find(']', at);
+        const bool inTag = at != std::string::npos && close != std::string::npos && open != std::string::npos &&
+                           open >= pos && line.find(']', open) == close;
+        if (!inTag) {
+            cleaned.append(line, pos, std::string::npos);
+            break;
+        }
+        cleaned.append(line, pos, at - pos);
+        cleaned += ']';
+        pos = close + 1;
+    }
+    return cleaned;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void FfmpegTranscript::Feed(const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            Finish();
+        } else if (c == '\0') {
+            continue;
+        } else if (partial_.size() < kLineBytes) {
+            partial_ += c;
+        } else {
+            partialCut_ = true;
+        }
+    }
+}
+
+void FfmpegTranscript::Finish() {
+    if (partialCut_) partial_ += "...";
+    // CRLF line ends (and blank lines) would otherwise leave empty lines.
+    if (!partial_.empty()) AddLine(std::move(partial_));
+    partial_.clear();
+    partialCut_ = false;
+}
+
+std::string& FfmpegTranscript::LastLine() { return tail_.empty() ? head_.back() : tail_.back(); }
+
+void FfmpegTranscript::AddLine(std::string line) {
+    const bool hasLines = !head_.empty();
+    if (IsProgressLine(line) && hasLines && IsProgressLine(LastLine())) {
+        LastLine() = std::move(line);
+        return;
+    }
+    if (head_.size() < kHeadLines) {
+        head_.push_back(std::move(line));
+        return;
+    }
+    tail_.push_back(std::move(line));
+    if (tail_.size() > kTailLines) {
+        tail_.pop_front();
+        ++leftOut_;
+    }
+}
+
+std::vector<std::string> FfmpegTranscript::Lines() const {
+    std::vector<std::string> lines(head_.begin(), head_.end());
+    if (leftOut_ > 0) lines.push_back("[... " + std::to_string(leftOut_) + " lines left out ...]");
+    lines.insert(lines.end(), tail_.begin(), tail_.end());
+    return lines;
+}
+
+std::string FfmpegTranscript::TellingErrorLine() const {
+    std::string consequence;
+    auto consider = [&consequence](const std::string& line) -> bool {
+        if (IsProgressLine(line) || IsDescription(line)) return false;
+        const std::string lowered = Lowered(line);
+        if (!LooksLikeError(lowered) || lowered.compare(0, 17, "conversion failed") == 0) return false;
+        if (!IsConsequence(lowered)) return true;
+        if (consequence.empty()) consequence = line;
+        return false;
+    };
+    for (const std::string& line : head_) {
+        if (consider(line)) return Trimmed(WithoutAddresses(line));
+    }
+    for (const std::string& line : tail_) {
+        if (consider(line)) return Trimmed(WithoutAddresses(line));
+    }
+    return Trimmed(WithoutAddresses(consequence));
+}
+
+std::string ExportLogText(const ExportLogEntry& entry, const FfmpegTranscript& output) {
+    const char* const end = "\r\n";
+    std::string text;
+    text += "Output: ";
+    text += entry.outputPath;
+    text += end;
+    text += "Command line:";
+    text += end;
+    text += entry.commandLine.empty() ? std::string("(none: FFmpeg was not started)") : entry.commandLine;
+    text += end;
+    text += end;
+    text += "FFmpeg output:";
+    text += end;
+    for (const std::string& line : output.Lines()) {
+        text += line;
+        text += end;
+    }
+    text += end;
+    text += "Exit code: ";
+    text += entry.ffmpegStarted ? std::to_string(entry.exitCode) : std::string("none (FFmpeg did not run)");
+    text += end;
+    text += "Ending: ";
+    text += entry.ending;
+    text += end;
+    return text;
+}

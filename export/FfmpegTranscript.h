@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+// FFmpeg's merged output, kept as lines (bytes as FFmpeg wrote them) for the
+// export log and for the reason of a failure. The -stats line rewrites itself
+// with a CR several times a second, so a run of progress lines keeps only its
+// newest. A long, chatty encode keeps its first and last lines and counts the
+// ones it left out between them, so memory stays small.
+class FfmpegTranscript {
+public:
+    // One chunk as read from the pipe; NUL bytes are dropped.
+    void Feed(const char* bytes, size_t count);
+    // Takes an unfinished last line (FFmpeg's output need not end in a line end).
+    void Finish();
+
+    // Every kept line in order; where lines were left out, one line saying how many.
+    std::vector<std::string> Lines() const;
+
+    // The line that best says why FFmpeg failed: the first error line that is
+    // not merely a consequence of an earlier one ("Conversion failed!",
+    // "Error initializing output stream ..."), else the first such consequence;
+    // empty when there is none. Log-context tags lose their object address:
+    // "[h264_nvenc @ 0000000000cc0680] x" reads "[h264_nvenc] x".
+    std::string TellingErrorLine() const;
+
+private:
+    void AddLine(std::string line);
+    std::string& LastLine();
+
+    std::vector<std::string> head_;
+    std::deque<std::string> tail_;
+    size_t leftOut_ = 0;
+    std::string partial_;
+    bool partialCut_ = false;
+};
+
+// What last_export.log says about one export.
+struct ExportLogEntry {
+    std::string outputPath;    // UTF-8, the file the user chose
+    std::string commandLine;   // UTF-8; empty when no command line was built
+    bool ffmpegStarted = false;
+    unsigned long exitCode = 0;  // read only when ffmpegStarted
+    std::string ending;        // UTF-8, the text the window was sent
+};
+
+// The log: chosen output, command line, FFmpeg's output with progress collapsed, exit code and
+// ending; lines end in CRLF for the editors a Windows user has.
+std::string ExportLogText(const ExportLogEntry& entry, const FfmpegTranscript& output);

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/ExportTexts.h"
+
+namespace {
+
+TEST(FfmpegErrorText, KeepsTheExitCodeTextAndAddsFfmpegsReason) {
+    EXPECT_EQ(FfmpegErrorText(1, L""), L"FFmpeg error (exit code 1). Check codec/GPU settings.");
+    EXPECT_EQ(FfmpegErrorText(4294967295ul, L""), L"FFmpeg error (exit code 4294967295). Check codec/GPU settings.");
+    EXPECT_EQ(FfmpegErrorText(1, L"[h264_nvenc] Unable to parse option value \"p5\""),
+              L"FFmpeg error (exit code 1). Check codec/GPU settings. "
+              L"FFmpeg said: [h264_nvenc] Unable to parse option value \"p5\"");
+}
+
+TEST(FfmpegErrorText, AVeryLongReasonIsCutAndTheWholeFitsTheWindowsBuffer) {
+    const std::wstring longLine(2000, L'x');
+    const std::wstring text = FfmpegErrorText(1, longLine);
+    EXPECT_LT(text.size(), 512u);
+    EXPECT_EQ(text.substr(text.size() - 4), L"x...");
+
+    // A cut never leaves half of a surrogate pair behind: 397 characters
+    // are kept, and here the 397th is the first half of an emoji.
+    std::wstring emoji(396, L'y');
+    emoji += L"\xD83C\xDFAC";
+    emoji += std::wstring(100, L'z');
+    const std::wstring cut = FfmpegErrorText(1, emoji);
+    EXPECT_EQ(cut.substr(cut.size() - 4), L"y...");
+}
+
+TEST(ExportTexts, ReplaceFailedSaysWhereTheNewVideoIsAndThatTheOldWasKept) {
+    EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.kadrix-temp-1.mp4"),
+              L"The new video could not replace C:\\Videos\\shot.mp4 (is it open in another program?). "
+              L"The old file was kept unchanged; the new video was saved as C:\\Videos\\shot.kadrix-temp-1.mp4.");
+    EXPECT_EQ(OutputFolderFailedText(3),
+              L"Cannot create the video in the chosen folder (Windows error 3). "
+              L"Nothing was exported and no file was changed.");
+}
+
+}  // namespace
