@@ -18,5 +18,6 @@ void ApplyStartupTheme();
 
 // The answer to WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT and WM_CTLCOLORLISTBOX, the
 // same in every window. A missing shared brush is created (main window) or
-// answered with the stock NULL_BRUSH (the other windows).
+// answered with the stock NULL_BRUSH (the other windows). Any other message
+// gives 0.
 LRESULT ControlColor(UINT message, HDC dc, bool createMissingBrush);

@@ -6,12 +6,6 @@ namespace {
 
 bool Exists(HGDIOBJ object) { return GetObjectType(object) != 0; }
 
-// A memory DC with its own bitmap, released at the end of the test.
-struct MemoryDc {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~MemoryDc() { DeleteDC(dc); }
-};
-
 TEST(GdiObject, DeletesOnScopeExitAndOnReset) {
     HBRUSH raw = CreateSolidBrush(RGB(1, 2, 3));
     ASSERT_TRUE(Exists(raw));
@@ -50,10 +44,10 @@ TEST(GdiObject, ReleaseHandsTheObjectOver) {
 }
 
 TEST(SelectedObject, PutsThePreviousObjectBackSoTheNewOneCanBeDeleted) {
-    MemoryDc memory;
-    ASSERT_NE(memory.dc, nullptr);
-    const HGDIOBJ originalBrush = GetCurrentObject(memory.dc, OBJ_BRUSH);
-    const HGDIOBJ originalPen = GetCurrentObject(memory.dc, OBJ_PEN);
+    MemoryDc memory(nullptr);
+    ASSERT_TRUE(memory);
+    const HGDIOBJ originalBrush = GetCurrentObject(memory.Get(), OBJ_BRUSH);
+    const HGDIOBJ originalPen = GetCurrentObject(memory.Get(), OBJ_PEN);
     HBRUSH brushHandle = nullptr;
     HPEN penHandle = nullptr;
     {
@@ -62,24 +56,42 @@ TEST(SelectedObject, PutsThePreviousObjectBackSoTheNewOneCanBeDeleted) {
         ScopedPen pen(CreatePen(PS_SOLID, 1, RGB(0, 200, 0)));
         brushHandle = brush.Get();
         penHandle = pen.Get();
-        SelectedObject selectBrush(memory.dc, brush.Get());
-        SelectedObject selectPen(memory.dc, pen.Get());
-        EXPECT_EQ(GetCurrentObject(memory.dc, OBJ_BRUSH), brushHandle);
-        EXPECT_EQ(GetCurrentObject(memory.dc, OBJ_PEN), penHandle);
+        SelectedObject selectBrush(memory.Get(), brush.Get());
+        SelectedObject selectPen(memory.Get(), pen.Get());
+        EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_BRUSH), brushHandle);
+        EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_PEN), penHandle);
     }
-    EXPECT_EQ(GetCurrentObject(memory.dc, OBJ_BRUSH), originalBrush);
-    EXPECT_EQ(GetCurrentObject(memory.dc, OBJ_PEN), originalPen);
+    EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_BRUSH), originalBrush);
+    EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_PEN), originalPen);
     EXPECT_FALSE(Exists(brushHandle));
     EXPECT_FALSE(Exists(penHandle));
 }
 
+TEST(MemoryDc, BitmapSelectedForAScopeThenEverythingDeleted) {
+    HDC dcHandle = nullptr;
+    HBITMAP bitmapHandle = nullptr;
+    {
+        MemoryDc memory(nullptr);
+        ASSERT_TRUE(memory);
+        dcHandle = memory.Get();
+        EXPECT_EQ(GetObjectType(dcHandle), static_cast<DWORD>(OBJ_MEMDC));
+        ScopedBitmap bitmap(CreateCompatibleBitmap(memory.Get(), 4, 4));
+        bitmapHandle = bitmap.Get();
+        SelectedObject target(memory.Get(), bitmap.Get());
+        EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_BITMAP), bitmapHandle);
+        EXPECT_NE(SetPixel(memory.Get(), 1, 1, RGB(255, 0, 0)), static_cast<COLORREF>(-1));
+    }
+    EXPECT_FALSE(Exists(bitmapHandle)) << "deselected before it was deleted";
+    EXPECT_FALSE(Exists(dcHandle));
+}
+
 TEST(SelectedObject, NullObjectSelectsAndRestoresNothing) {
-    MemoryDc memory;
+    MemoryDc memory(nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));
-    SelectObject(memory.dc, brush);
-    { SelectedObject none(memory.dc, nullptr); }
-    EXPECT_EQ(GetCurrentObject(memory.dc, OBJ_BRUSH), brush);
-    SelectObject(memory.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(memory.Get(), brush);
+    { SelectedObject none(memory.Get(), nullptr); }
+    EXPECT_EQ(GetCurrentObject(memory.Get(), OBJ_BRUSH), brush);
+    SelectObject(memory.Get(), GetStockObject(WHITE_BRUSH));
     DeleteObject(brush);
 }
 
