@@ -1,0 +1,131 @@
+#include "AppTest.h"
+
+#include "../FrameShade.h"
+#include "../windows/TestFiles.h"
+
+namespace e2e {
+
+const wchar_t* const kLoadedText = L"Sequence loaded \u2014 full sequence detected from file.";
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+std::wstring FrameName(const std::wstring& prefix, int number, int digits) {
+    std::wstring digitsText = std::to_wstring(number);
+    while (static_cast<int>(digitsText.size()) < digits) digitsText.insert(digitsText.begin(), L'0');
+    return prefix + digitsText + L".png";
+}
+
+bool WriteBarFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
+                    UINT height, bool transparentLeft) {
+    for (int n = first; n <= last; ++n) {
+        if (!WriteImage(folder + L"\\" + FrameName(prefix, n), width, height, L"image/png", transparentLeft)) return false;
+    }
+    return true;
+}
+
+bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
+                       UINT height) {
+    for (int n = first; n <= last; ++n) {
+        if (!WriteShadedFrame(folder + L"\\" + FrameName(prefix, n), width, height, n)) return false;
+    }
+    return true;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
+                                     DWORD timeoutMs) {
+    std::wstring seen;
+    if (WaitUntil([&] { return (seen = read()) == expected; }, timeoutMs, 20)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "expected \"" << Narrow(expected) << "\" within " << timeoutMs
+                                       << " ms, but it reads \"" << Narrow(seen) << "\"";
+}
+
+std::vector<std::wstring> TextsUntil(const std::function<std::wstring()>& read, const std::wstring& last,
+                                     DWORD timeoutMs) {
+    std::vector<std::wstring> seen;
+    WaitUntil(
+        [&] {
+            const std::wstring text = read();
+            if (seen.empty() || seen.back() != text) seen.push_back(text);
+            return text == last;
+        },
+        timeoutMs, 5);
+    return seen;
+}
+
+std::string Printable(const std::vector<std::wstring>& texts) {
+    std::string out;
+    for (const auto& text : texts) out += "\n  \"" + Narrow(text) + "\"";
+    return out;
+}
+
+void AppTest::SetUp() {
+    ASSERT_FALSE(AppPath().empty()) << "KADRIX_APP must name the KadrixV2.exe to test";
+    ASSERT_TRUE(PathExists(AppPath())) << "no program at " << Narrow(AppPath());
+    // A first instance left running by an interrupted earlier run would take
+    // every path this test hands over.
+    for (HWND window : TopLevelWindows(0, kMainWindowClass, false)) {
+        const DWORD pid = ProcessOf(window);
+        std::printf("ending a KadrixV2 left running by an earlier run (process %lu)\n", static_cast<unsigned long>(pid));
+        TerminateProcessById(pid);
+    }
+    ASSERT_TRUE(WaitUntil([] { return TopLevelWindows(0, kMainWindowClass, false).empty(); }, 10000))
+        << "a KadrixV2 window from an earlier run does not go away";
+}
+
+void AppTest::TearDown() {
+    const int ended = TerminateStartedPrograms();
+    if (ended > 0) std::printf("ended %d program(s) this test had left running\n", ended);
+}
+
+std::unique_ptr<KadrixWindow> AppTest::Launch(const std::wstring& argumentTail, const std::wstring& exe,
+                                              const std::wstring& currentFolder) {
+    std::wstring error;
+    first_ = StartProgram(exe.empty() ? AppPath() : exe, argumentTail, currentFolder, &error);
+    if (!first_.Valid()) {
+        ADD_FAILURE() << Narrow(error);
+        return nullptr;
+    }
+    HWND window = WaitForMainWindow(first_.Id(), kStartTimeoutMs);
+    if (!window) {
+        const auto code = first_.WaitForExit(0);
+        ADD_FAILURE() << "KadrixV2.exe showed no main window within " << kStartTimeoutMs << " ms"
+                      << (code ? " and ended with exit code " + std::to_string(*code) : std::string());
+        return nullptr;
+    }
+    auto app = std::make_unique<KadrixWindow>(window);
+    if (!app->LabelProblem().empty()) {
+        ADD_FAILURE() << "the main window's labels cannot be told apart: " << Narrow(app->LabelProblem());
+        return nullptr;
+    }
+    if (!WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kStartTimeoutMs) || !app->Settle()) {
+        ADD_FAILURE() << "the main window did not come up and answer";
+        return nullptr;
+    }
+    return app;
+}
+
+ChildProcess AppTest::StartInstance(const std::wstring& argumentTail) {
+    std::wstring error;
+    ChildProcess process = StartProgram(AppPath(), argumentTail, L"", &error);
+    if (!process.Valid()) ADD_FAILURE() << Narrow(error);
+    return process;
+}
+
+void AppTest::KeepPicture(HWND window, const std::wstring& name) {
+    const Screenshot shot = CaptureClient(window);
+    EXPECT_FALSE(KeepScreenshot(shot, name).empty()) << "could not keep the screenshot " << Narrow(name);
+}
+
+}  // namespace e2e

@@ -1,0 +1,67 @@
+#pragma once
+// What every end-to-end test shares: starting the real program, ending what
+// a test started, waiting for texts, and making frame files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/Environment.h"
+#include "driver/KadrixWindow.h"
+#include "driver/Processes.h"
+#include "driver/Screenshot.h"
+#include "driver/Wait.h"
+#include "driver/WindowQuery.h"
+
+namespace e2e {
+
+constexpr DWORD kStartTimeoutMs = 30000;
+// The pending-open timer fires 500 ms after the last path; a load has to
+// show well within this.
+constexpr DWORD kLoadTimeoutMs = 15000;
+
+extern const wchar_t* const kLoadedText;  // status after a single-path load
+
+std::wstring Quoted(const std::wstring& path);
+// prefix + number with digits digits + ".png"
+std::wstring FrameName(const std::wstring& prefix, int number, int digits = 4);
+// Colour bars (red, green, blue, grey from the left), left quarter clear when asked.
+bool WriteBarFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
+                    UINT height, bool transparentLeft = false);
+// Opaque grey of ShadeOfFrame(number) with a clear left quarter, which a
+// decoded video uses to tell which frame it holds.
+bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
+                       UINT height);
+std::string ReadBytes(const std::wstring& path);
+
+// Reads until read() equals expected, for at most timeoutMs.
+testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
+                                     DWORD timeoutMs = kLoadTimeoutMs);
+// Every distinct value read() showed, in order, until it equalled last or
+// timeoutMs passed.
+std::vector<std::wstring> TextsUntil(const std::function<std::wstring()>& read, const std::wstring& last,
+                                     DWORD timeoutMs);
+std::string Printable(const std::vector<std::wstring>& texts);
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts exe (the program under test by default) with argumentTail and
+    // waits for its main window and message loop. Null on failure, with the
+    // reason added to the test's failures.
+    std::unique_ptr<KadrixWindow> Launch(const std::wstring& argumentTail, const std::wstring& exe = L"",
+                                         const std::wstring& currentFolder = L"");
+    // Starts another instance of the program (a second instance when one runs).
+    ChildProcess StartInstance(const std::wstring& argumentTail);
+    // Keeps a picture of window's client area among the build's screenshots.
+    void KeepPicture(HWND window, const std::wstring& name);
+
+    ChildProcess first_;  // the program Launch started last
+};
+
+}  // namespace e2e

@@ -1,0 +1,33 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Pixels as 0xRRGGBB, rows from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool Empty() const { return pixels.empty(); }
+    uint32_t At(int x, int y) const;
+    bool SavePng(const std::wstring& path) const;
+};
+
+// What the screen shows of window's client area, with its top-level window
+// brought to the front first. Empty on failure.
+Screenshot CaptureClient(HWND window);
+
+// Saves under the screenshot folder as name (".png" added); returns the path,
+// empty on failure.
+std::wstring KeepScreenshot(const Screenshot& shot, const std::wstring& name);
+
+// Channel-wise distance of two 0xRRGGBB colours.
+int ColourDistance(uint32_t a, uint32_t b);
+std::wstring ColourText(uint32_t rgb);
+
+}  // namespace e2e

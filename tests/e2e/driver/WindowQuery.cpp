@@ -1,0 +1,125 @@
+#include "driver/WindowQuery.h"
+
+#include <algorithm>
+
+#include "driver/Wait.h"
+
+namespace e2e {
+
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered) {
+    DWORD_PTR result = 0;
+    const LRESULT ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                           kAnswerTimeoutMs, &result);
+    if (answered) *answered = ok != 0;
+    return static_cast<LRESULT>(result);
+}
+
+std::wstring TextOf(HWND window) {
+    if (!window) return {};
+    bool answered = false;
+    const LRESULT length = SendWithin(window, WM_GETTEXTLENGTH, 0, 0, &answered);
+    if (!answered || length < 0) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendWithin(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &answered);
+    if (!answered) return {};
+    text.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(copied, length))));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+DWORD ProcessOf(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+std::vector<HWND> ChildrenTopDown(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+namespace {
+
+struct TopLevelSearch {
+    DWORD pid;
+    const wchar_t* className;
+    bool visibleOnly;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
+    if (search->pid && ProcessOf(window) != search->pid) return TRUE;
+    if (search->visibleOnly && !IsWindowVisible(window)) return TRUE;
+    if (search->className && ClassOf(window) != search->className) return TRUE;
+    search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD pid, const wchar_t* className, bool visibleOnly) {
+    TopLevelSearch search{pid, className, visibleOnly, {}};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title) {
+    for (HWND window : TopLevelWindows(pid, className)) {
+        if (TextOf(window) == title) return window;
+    }
+    return nullptr;
+}
+
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopLevel(pid, className, title)) != nullptr; }, timeoutMs, 20);
+    return found;
+}
+
+HWND FindOwnedDialog(DWORD pid, HWND owner, HWND except) {
+    for (HWND window : TopLevelWindows(pid, L"#32770")) {
+        if (window != except && GetWindow(window, GW_OWNER) == owner) return window;
+    }
+    return nullptr;
+}
+
+HWND WaitForOwnedDialog(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindOwnedDialog(pid, owner, except)) != nullptr; }, timeoutMs, 20);
+    return found;
+}
+
+std::wstring MessageBoxText(HWND box) {
+    std::wstring text;
+    for (HWND child : ChildrenTopDown(box)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Static") != 0) continue;
+        const std::wstring part = TextOf(child);
+        if (part.empty()) continue;
+        if (!text.empty()) text += L"\n";
+        text += part;
+    }
+    return text;
+}
+
+bool PressDialogButton(HWND dialog, int id) {
+    HWND button = GetDlgItem(dialog, id);
+    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != 0;
+}
+
+RECT RectInParent(HWND child) {
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+}  // namespace e2e
