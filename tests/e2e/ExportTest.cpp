@@ -205,16 +205,19 @@ TEST_F(ExportTest, CancelStopsTheEncoderAndSaysSo) {
     ASSERT_NO_FATAL_FAILURE(ExportTo(*app, out / L"cancelled.mp4", L"clip.mp4"));
 
     bool cancelled = false;
+    std::wstring afterClick;
     const ExportWatch watch = WatchExport(*app, kExportTimeoutMs, [&](const std::wstring& text) {
         if (!cancelled && IsProgressText(text, kClipFrames)) {
             cancelled = true;
+            // Sent, so the click has been handled when it returns; read at once,
+            // before the worker's final message can replace the text.
             SendWithin(app->Control(kCancelButton), BM_CLICK, 0, 0);
+            afterClick = app->Status();
         }
     });
     ASSERT_TRUE(cancelled) << "no progress text came to cancel at; status texts seen:" << Printable(watch.statuses);
+    EXPECT_EQ(afterClick, L"Cancelling...");
     EXPECT_EQ(watch.last, L"Export cancelled.") << "status texts seen:" << Printable(watch.statuses);
-    EXPECT_NE(std::find(watch.statuses.begin(), watch.statuses.end(), L"Cancelling..."), watch.statuses.end())
-        << "\"Cancelling...\" never showed; status texts seen:" << Printable(watch.statuses);
     ExpectIdle(*app);
     EXPECT_EQ(app->ProgressPosition(), 0);
     Sleep(500);

@@ -14,7 +14,8 @@ HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitUntil(
         [&] {
-            const auto windows = TopLevelWindows(pid, kMainWindowClass, false);
+            // Visible only once WM_CREATE has made every control.
+            const auto windows = TopLevelWindows(pid, kMainWindowClass, true);
             found = windows.empty() ? nullptr : windows.front();
             return found != nullptr;
         },

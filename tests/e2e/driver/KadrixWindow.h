@@ -28,7 +28,7 @@ enum KadrixControl : int {
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";
 
-// The main window of process pid (of any process when pid is 0), once it exists.
+// The main window of process pid (of any process when pid is 0), once it is shown.
 HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs);
 
 // The main window of a running KadrixV2.exe, worked from this process the

@@ -1,6 +1,7 @@
 #include "driver/WindowQuery.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "driver/Wait.h"
 
@@ -16,14 +17,20 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool
 
 std::wstring TextOf(HWND window) {
     if (!window) return {};
-    bool answered = false;
-    const LRESULT length = SendWithin(window, WM_GETTEXTLENGTH, 0, 0, &answered);
-    if (!answered || length < 0) return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendWithin(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &answered);
-    if (!answered) return {};
-    text.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(copied, length))));
-    return text;
+    // One WM_GETTEXT into a roomy buffer: asking for the length first could
+    // cut a text that changes between the two messages.
+    for (size_t capacity = 1024; capacity <= (1u << 20); capacity *= 8) {
+        std::wstring text(capacity, L'\0');
+        bool answered = false;
+        const LRESULT copied = SendWithin(window, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(text.data()), &answered);
+        if (!answered) return {};
+        const size_t length = static_cast<size_t>(std::max<LRESULT>(0, copied));
+        if (length + 1 < capacity) {
+            text.resize(wcsnlen(text.c_str(), length));
+            return text;
+        }
+    }
+    return {};
 }
 
 std::wstring ClassOf(HWND window) {
