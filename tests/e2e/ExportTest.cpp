@@ -167,7 +167,13 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
 
     const std::wstring output = TestOutputFolder() + L"\\window_export.mov";
     ASSERT_NO_FATAL_FAILURE(ExportTo(*app, output, L"clip.mov"));
-    const ExportWatch watch = WatchExport(*app, kExportTimeoutMs);
+    bool pictured = false;
+    const ExportWatch watch = WatchExport(*app, kExportTimeoutMs, [&](const std::wstring& text) {
+        if (!pictured && IsProgressText(text, 60)) {
+            pictured = true;
+            KeepPicture(app->Handle(), L"export_in_progress");
+        }
+    });
 
     EXPECT_EQ(watch.last, L"Export complete!") << "status texts seen:" << Printable(watch.statuses);
     EXPECT_TRUE(watch.sawExportingState) << "Export and Browse were not disabled with Cancel shown while encoding";
@@ -183,13 +189,15 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
 
     // The "Done" popup opens over the disabled window; OK closes it.
     HWND done = WaitForTopLevel(app->ProcessId(), L"KadrixV2Done", L"Done", 10000);
-    ASSERT_NE(done, nullptr) << "no \"Done\" popup after a successful export";
-    EXPECT_FALSE(IsWindowEnabled(app->Handle()));
-    Sleep(300);
-    KeepPicture(app->Handle(), L"export_done");
-    ASSERT_TRUE(PressDialogButton(done, IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(done); }, 10000));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000));
+    EXPECT_NE(done, nullptr) << "no \"Done\" popup after a successful export";
+    if (done) {
+        EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window stays enabled under the popup";
+        Sleep(300);
+        KeepPicture(app->Handle(), L"export_done");
+        ASSERT_TRUE(PressDialogButton(done, IDOK));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(done); }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000));
+    }
     ExpectIdle(*app);
     EXPECT_GT(ReadBytes(output).size(), 1000u) << Narrow(output);
     KeepPicture(app->Handle(), L"after_export");
