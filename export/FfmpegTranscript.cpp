@@ -31,10 +31,11 @@ std::string Lowered(const std::string& text) {
 // format used") carry none of them.
 bool LooksLikeError(const std::string& lowered) {
     static const char* const markers[] = {
-        "error",     "unable",        "could not",         "could find no", "cannot",        "can't",
-        "no such",   "invalid",       "not found",         "unknown",       "failed",        "not supported",
-        "unsupported", "permission denied", "not divisible", "incorrect",   "impossible",    "not allowed",
-        "out of memory", "not within", "mismatch",      "corrupt",
+        "error",         "unable",         "could not",  "could find no",     "cannot",
+        "can't",         "no such",        "invalid",    "not found",         "unknown",
+        "failed",        "not supported",  "unsupported", "permission denied", "not divisible",
+        "incorrect",     "impossible",     "not allowed", "out of memory",     "not within",
+        "mismatch",      "corrupt",
     };
     for (const char* marker : markers) {
         if (lowered.find(marker) != std::string::npos) return true;
