@@ -1,5 +1,6 @@
 #include "view/PreviewPanel.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,6 @@ using namespace Gdiplus;
 
 namespace {
 
-struct ImageDeleter {
-    void operator()(GpImage* image) const { DllExports::GdipDisposeImage(image); }
-};
 struct GraphicsDeleter {
     void operator()(GpGraphics* graphics) const { DllExports::GdipDeleteGraphics(graphics); }
 };
@@ -27,14 +25,15 @@ struct BrushDeleter {
 struct AttributesDeleter {
     void operator()(GpImageAttributes* attributes) const { DllExports::GdipDisposeImageAttributes(attributes); }
 };
-using GdipImage = std::unique_ptr<GpImage, ImageDeleter>;
 using GdipGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
 using GdipBrush = std::unique_ptr<GpBrush, BrushDeleter>;
 using GdipAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
 
 // The one decoded frame the panel holds. previewImagePath is empty exactly
-// when previewImage is.
-GdipImage previewImage;
+// when previewImage is null. A plain pointer on purpose: a static holder
+// would dispose of the image after GdiplusShutdown at process exit;
+// ReleasePreviewFrame does it while GDI+ is still up.
+GpImage* previewImage = nullptr;
 std::wstring previewImagePath;
 
 // Alpha handling, the alphaIndex of the settings.
@@ -94,8 +93,8 @@ void DrawPreviewImage(HDC dc, const RECT& client, const RECT& dirty) {
     // Asked at every paint: the image object is the only record of its size.
     UINT width = 0;
     UINT height = 0;
-    if (DllExports::GdipGetImageWidth(previewImage.get(), &width) != Ok) return;
-    if (DllExports::GdipGetImageHeight(previewImage.get(), &height) != Ok) return;
+    if (DllExports::GdipGetImageWidth(previewImage, &width) != Ok) return;
+    if (DllExports::GdipGetImageHeight(previewImage, &height) != Ok) return;
     const PixelRect area = FitImageInPanel(width, height, client.right - client.left, client.bottom - client.top);
     if (area.width <= 0 || area.height <= 0) return;
 
@@ -112,7 +111,7 @@ void DrawPreviewImage(HDC dc, const RECT& client, const RECT& dirty) {
     // Ignore (and any unknown value) draws no backing: the panel shows through.
     if (alpha == kAlphaBlack) FillArea(graphics.get(), kOpaqueBlack, area);
     if (alpha == kAlphaWhite) FillArea(graphics.get(), kOpaqueWhite, area);
-    DrawScaledImage(graphics.get(), previewImage.get(), width, height, area);
+    DrawScaledImage(graphics.get(), previewImage, width, height, area);
 }
 
 void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
@@ -175,8 +174,8 @@ LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPAR
 void LoadPreviewFrame(int32_t frameIndex) {
     const std::vector<std::wstring>& paths = currentSequence.framePaths;
     if (!currentSequence.loaded || paths.empty()) return;
-    size_t index = 0;
-    if (frameIndex > 0) index = static_cast<size_t>(frameIndex) < paths.size() ? static_cast<size_t>(frameIndex) : paths.size() - 1;
+    const size_t last = paths.size() - 1;
+    const size_t index = frameIndex <= 0 ? 0 : std::min(static_cast<size_t>(frameIndex), last);
     const std::wstring& path = paths[index];
     if (previewImage && path == previewImagePath) return;
 
@@ -184,7 +183,7 @@ void LoadPreviewFrame(int32_t frameIndex) {
     GpBitmap* bitmap = nullptr;
     const GpStatus status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap);
     if (status == Ok && bitmap) {
-        previewImage.reset(bitmap);
+        previewImage = bitmap;
         previewImagePath = path;
     } else if (bitmap) {
         // Not remembered: the next call for this frame tries again.
@@ -194,7 +193,8 @@ void LoadPreviewFrame(int32_t frameIndex) {
 }
 
 void ReleasePreviewFrame() {
-    previewImage.reset();
+    if (previewImage) DllExports::GdipDisposeImage(previewImage);
+    previewImage = nullptr;
     previewImagePath.clear();
 }
 

@@ -61,8 +61,9 @@ void ShowChange(HWND window, const TimelineChange& change) {
     InvalidateTimeline(window);
 }
 
-// Ends a drag, whatever ended it. Releasing the capture sends
-// WM_CAPTURECHANGED, which lands here again with nothing left to do.
+// Ends a drag, whatever ended it. dragMode is cleared before the capture is
+// released, so the WM_CAPTURECHANGED that ReleaseCapture sends finds nothing
+// left to end.
 void EndDrag(HWND window) {
     if (dragMode == DragNone) return;
     dragMode = DragNone;
