@@ -1,6 +1,7 @@
 // Later instances hand their path to the running one and end; paths that
 // arrive close together open as one selection.
 #include <algorithm>
+#include <optional>
 
 #include "AppTest.h"
 #include "driver/SettingsFile.h"
@@ -25,7 +26,7 @@ protected:
         return started;
     }
 
-    // Each ends with exit code 0; returns the spread of their exit times in ms.
+    // Each ends, with exit code 0.
     void ExpectEachEndsWithZero(const std::vector<ChildProcess>& instances) {
         for (const auto& instance : instances) {
             const auto code = instance.WaitForExit(20000);
@@ -138,6 +139,116 @@ TEST_F(HandOffTest, InstancesStartedTogetherWithNoneRunningEndAsOneSelection) {
         << "status texts seen:" << Printable(seen) << "\n  then \"" << Narrow(app.Status()) << "\""
         << ExitSpread({ended[0], ended[1]});
     ExpectThreeFrameSelection(app);
+}
+
+
+// The hand-off seen from the receiving end: this test holds the program's
+// single-instance mutex and, when asked, shows a window of the program's
+// class, so the second instance's waiting and its message can be watched.
+struct Received {
+    ULONG_PTR id;
+    DWORD bytes;
+    std::wstring text;        // up to the first NUL
+    bool terminated;          // the last code unit sent is a NUL
+};
+std::vector<Received> received;
+
+LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA && lParam) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const auto* units = static_cast<const wchar_t*>(data->lpData);
+        const size_t count = data->lpData ? data->cbData / sizeof(wchar_t) : 0;
+        Received r{data->dwData, data->cbData, {}, count > 0 && units[count - 1] == L'\0'};
+        for (size_t i = 0; i < count && units[i] != L'\0'; ++i) r.text += units[i];
+        received.push_back(r);
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class StandInFirstInstance {
+public:
+    StandInFirstInstance() {
+        mutex_ = CreateMutexW(nullptr, TRUE, L"KadrixV2_SingleInstance");
+        ownsName_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    ~StandInFirstInstance() {
+        HideWindow();
+        if (mutex_) CloseHandle(mutex_);
+    }
+    bool OwnsName() const { return ownsName_; }
+    bool ShowWindowNow() {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = StandInProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kMainWindowClass;
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(0, kMainWindowClass, L"stand-in", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        return window_ != nullptr;
+    }
+    void HideWindow() {
+        if (window_) DestroyWindow(window_);
+        window_ = nullptr;
+        UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr));
+    }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool ownsName_ = false;
+    HWND window_ = nullptr;
+};
+
+// Handles this thread's messages (the stand-in window's) while waiting.
+std::optional<DWORD> PumpUntilExit(const ChildProcess& process, DWORD timeoutMs) {
+    WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            return !process.Running();
+        },
+        timeoutMs, 10);
+    return process.WaitForExit(0);
+}
+
+TEST_F(HandOffTest, SecondInstanceWaitsForTheFirstWindowThenSendsItsPath) {
+    StandInFirstInstance standIn;
+    ASSERT_TRUE(standIn.OwnsName()) << "the single-instance mutex is taken already";
+    received.clear();
+
+    // Without a path there is nothing to wait for.
+    ULONGLONG start = GetTickCount64();
+    ChildProcess empty = StartInstance(L"");
+    const auto emptyCode = PumpUntilExit(empty, 10000);
+    ASSERT_TRUE(emptyCode.has_value()) << "a second instance without a path still runs after 10 s";
+    EXPECT_EQ(*emptyCode, 0u);
+    EXPECT_LT(GetTickCount64() - start, 3000u) << "a second instance without a path waited";
+
+    // The first instance's window comes 1.5 s late: the path still arrives.
+    const std::wstring path = frames / L"a_0004.png";
+    ChildProcess waiting = StartInstance(Quoted(path));
+    Sleep(1500);
+    ASSERT_TRUE(waiting.Running()) << "the second instance did not wait for the window";
+    ASSERT_TRUE(standIn.ShowWindowNow());
+    const auto waitingCode = PumpUntilExit(waiting, 10000);
+    ASSERT_TRUE(waitingCode.has_value()) << "the second instance still runs 10 s after the window came";
+    EXPECT_EQ(*waitingCode, 0u);
+    ASSERT_EQ(received.size(), 1u) << "expected one WM_COPYDATA";
+    EXPECT_EQ(received[0].id, 0x4B41u);
+    EXPECT_EQ(received[0].bytes, 2 * (path.size() + 1));
+    EXPECT_TRUE(received[0].terminated);
+    EXPECT_EQ(received[0].text, path);
+    standIn.HideWindow();
+
+    // No window ever: it gives up after its wait, without hanging.
+    start = GetTickCount64();
+    ChildProcess lost = StartInstance(Quoted(path));
+    const auto lostCode = PumpUntilExit(lost, 20000);
+    const ULONGLONG waited = GetTickCount64() - start;
+    ASSERT_TRUE(lostCode.has_value()) << "a second instance with no window to hand to still runs after 20 s";
+    EXPECT_EQ(*lostCode, 0u);
+    EXPECT_GE(waited, 4500u) << "it gave up before waiting five seconds for the window";
+    EXPECT_EQ(received.size(), 1u);
 }
 
 }  // namespace
