@@ -48,7 +48,7 @@ set(KADRIX_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
 string(REPLACE "/" "\\" KADRIX_FFMPEG_WIN "Z:${KADRIX_FFMPEG_EXE}")
 string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
 string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-frames")
-string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/KadrixV2.exe")
+string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/program/KadrixV2.exe")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
 
 include(ExternalProject)

@@ -22,6 +22,9 @@ if(KADRIX_PROGRAM_SOURCES)
   enable_language(RC)
   add_executable(KadrixV2 WIN32 ${KADRIX_PROGRAM_SOURCES})
   target_link_libraries(KadrixV2 PRIVATE kadrix_core)
+  # A folder of its own, as it ships: the test programs must not find this
+  # ffmpeg.exe beside themselves.
+  set_target_properties(KadrixV2 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
   kadrix_warnings(KadrixV2)
   set(KADRIX_FFMPEG_EXE "" CACHE FILEPATH "ffmpeg.exe to put beside KadrixV2.exe in the build")
   if(KADRIX_FFMPEG_EXE)
