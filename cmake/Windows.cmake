@@ -25,6 +25,8 @@ if(KADRIX_PROGRAM_SOURCES)
   # A folder of its own, as it ships: the test programs must not find this
   # ffmpeg.exe beside themselves.
   set_target_properties(KadrixV2 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
+  # The resource script carries the manifest; MSVC's linker would add a second.
+  target_link_options(KadrixV2 PRIVATE $<$<CXX_COMPILER_ID:MSVC>:/MANIFEST:NO>)
   kadrix_warnings(KadrixV2)
   set(KADRIX_FFMPEG_EXE "" CACHE FILEPATH "ffmpeg.exe to put beside KadrixV2.exe in the build")
   if(KADRIX_FFMPEG_EXE)
