@@ -1,7 +1,6 @@
 #include "export/ExportJob.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <system_error>
 #include <utility>
 #include <vector>
