@@ -73,6 +73,9 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(windows_tests PROPERTIES
     ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_TEST_FFMPEG=${KADRIX_FFMPEG_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN}"
     FIXTURES_SETUP exported_videos
+    # These tests point the prefix's AppData at a folder of their own for a
+    # while; the program started by the end-to-end tests must not see that.
+    RESOURCE_LOCK wineprefix_appdata
     TIMEOUT 1800)
 
   # The real program in a real window, driven from outside. Its screenshots
@@ -86,6 +89,7 @@ if(KADRIX_BUILD_TESTS)
     set_tests_properties(e2e_tests PROPERTIES
       ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_APP=${KADRIX_APP_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN};KADRIX_SCREENSHOTS=${KADRIX_SCREENSHOTS_WIN}"
       FIXTURES_SETUP exported_videos
+      RESOURCE_LOCK wineprefix_appdata
       TIMEOUT 1800)
   endif()
 

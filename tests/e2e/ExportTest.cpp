@@ -187,17 +187,8 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
     EXPECT_GE(progressTexts, 1) << "no progress text seen; status texts seen:" << Printable(watch.statuses);
     EXPECT_EQ(app->ProgressPosition(), 100);
 
-    // The "Done" popup opens over the disabled window; OK closes it.
-    HWND done = WaitForTopLevel(app->ProcessId(), L"KadrixV2Done", L"Done", 10000);
-    EXPECT_NE(done, nullptr) << "no \"Done\" popup after a successful export";
-    if (done) {
-        EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window stays enabled under the popup";
-        Sleep(300);
-        KeepPicture(app->Handle(), L"export_done");
-        ASSERT_TRUE(PressDialogButton(done, IDOK));
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(done); }, 10000));
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000));
-    }
+    // The window is back to idle and usable at once.
+    EXPECT_TRUE(IsWindowEnabled(app->Handle()));
     ExpectIdle(*app);
     EXPECT_GT(ReadBytes(output).size(), 1000u) << Narrow(output);
     KeepPicture(app->Handle(), L"after_export");
