@@ -4,15 +4,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+#include "view/TimelineKeys.h"
 
-// Virtual-key codes; <windows.h> stays out of this file.
-constexpr uint32_t kKeyEnd = 0x23;
-constexpr uint32_t kKeyHome = 0x24;
-constexpr uint32_t kKeyLeft = 0x25;
-constexpr uint32_t kKeyRight = 0x27;
-constexpr uint32_t kKeyI = 0x49;
-constexpr uint32_t kKeyO = 0x4F;
+namespace {
 
 // Truncates toward zero, then clamps to lowest ... highest, so that no double
 // outside the int32 range is ever converted (that would be undefined).

@@ -31,18 +31,6 @@ bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, i
     return true;
 }
 
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
                                      DWORD timeoutMs) {
     std::wstring seen;

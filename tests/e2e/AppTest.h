@@ -35,7 +35,6 @@ bool WriteBarFrames(const std::wstring& folder, const std::wstring& prefix, int 
 // decoded video uses to tell which frame it holds.
 bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
                        UINT height);
-std::string ReadBytes(const std::wstring& path);
 
 // Reads until read() equals expected, for at most timeoutMs.
 testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
