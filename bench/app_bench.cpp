@@ -33,10 +33,13 @@ HWND StatusLabel(HWND main) {
     return progress ? GetWindow(progress, GW_HWNDNEXT) : nullptr;
 }
 
-HWND WaitForWindow(DWORD timeoutMs) {
+// The window is found as soon as it exists, before its controls do: wait
+// until it is shown, which comes after they are all made.
+HWND WaitForShownWindow(DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (GetTickCount64() < deadline) {
-        if (HWND window = FindWindowW(L"KadrixV2Window", nullptr)) return window;
+        HWND window = FindWindowW(L"KadrixV2Window", nullptr);
+        if (window && IsWindowVisible(window)) return window;
         Sleep(20);
     }
     return nullptr;
@@ -78,7 +81,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     CloseHandle(process.hThread);
     int result = 1;
-    HWND main = WaitForWindow(20000);
+    HWND main = WaitForShownWindow(20000);
     HWND preview = main ? GetDlgItem(main, 203) : nullptr;
     HWND status = main ? StatusLabel(main) : nullptr;
     if (!preview || !status) {
