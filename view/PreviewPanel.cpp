@@ -1,6 +1,7 @@
 #include "view/PreviewPanel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ using namespace Gdiplus;
 
 namespace {
 
+struct ImageDeleter {
+    void operator()(GpBitmap* image) const { DllExports::GdipDisposeImage(image); }
+};
 struct GraphicsDeleter {
     void operator()(GpGraphics* graphics) const { DllExports::GdipDeleteGraphics(graphics); }
 };
@@ -25,6 +29,7 @@ struct BrushDeleter {
 struct AttributesDeleter {
     void operator()(GpImageAttributes* attributes) const { DllExports::GdipDisposeImageAttributes(attributes); }
 };
+using GdipBitmap = std::unique_ptr<GpBitmap, ImageDeleter>;
 using GdipGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
 using GdipBrush = std::unique_ptr<GpBrush, BrushDeleter>;
 using GdipAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
@@ -161,7 +166,46 @@ LRESULT OnPreviewPaint(HWND window) {
     return 0;
 }
 
+// GDI+ keeps the file of a decoded image open for as long as the image
+// lives, so a renderer writing that frame again, or the user deleting it,
+// would fail while it is on screen. The pixels are copied into a bitmap of
+// their own and the file is let go at once. (A premultiplied copy draws no
+// faster under Wine and its conversion costs 40 ms a full-HD frame.) Null
+// when the file cannot be decoded.
+GpBitmap* DecodeDetached(const std::wstring& path) {
+    GpBitmap* rawSource = nullptr;
+    const GpStatus opened = DllExports::GdipCreateBitmapFromFile(path.c_str(), &rawSource);
+    GdipBitmap source(rawSource);
+    UINT width = 0, height = 0;
+    if (opened != Ok || !source || DllExports::GdipGetImageWidth(source.get(), &width) != Ok ||
+        DllExports::GdipGetImageHeight(source.get(), &height) != Ok || width == 0 || height == 0)
+        return nullptr;
+
+    GpBitmap* rawCopy = nullptr;
+    if (DllExports::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                              PixelFormat32bppARGB, nullptr, &rawCopy) != Ok)
+        return nullptr;
+    GdipBitmap copy(rawCopy);
+    const GpRect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    BitmapData from{}, to{};
+    if (DllExports::GdipBitmapLockBits(source.get(), &whole, ImageLockModeRead,
+                                       PixelFormat32bppARGB, &from) != Ok)
+        return nullptr;
+    bool copied = false;
+    if (DllExports::GdipBitmapLockBits(rawCopy, &whole, ImageLockModeWrite, PixelFormat32bppARGB, &to) == Ok) {
+        for (UINT row = 0; row < height; ++row) {
+            std::memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(row) * to.Stride,
+                        static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(row) * from.Stride,
+                        static_cast<size_t>(width) * 4);
+        }
+        copied = DllExports::GdipBitmapUnlockBits(rawCopy, &to) == Ok;
+    }
+    DllExports::GdipBitmapUnlockBits(source.get(), &from);
+    return copied ? copy.release() : nullptr;
+}
+
 }  // namespace
+
 
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -180,14 +224,10 @@ void LoadPreviewFrame(int32_t frameIndex) {
     if (previewImage && path == previewImagePath) return;
 
     ReleasePreviewFrame();
-    GpBitmap* bitmap = nullptr;
-    const GpStatus status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap);
-    if (status == Ok && bitmap) {
+    // A frame that fails is not remembered: the next call for it tries again.
+    if (GpBitmap* bitmap = DecodeDetached(path)) {
         previewImage = bitmap;
         previewImagePath = path;
-    } else if (bitmap) {
-        // Not remembered: the next call for this frame tries again.
-        DllExports::GdipDisposeImage(bitmap);
     }
     if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
 }

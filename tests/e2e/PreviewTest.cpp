@@ -110,5 +110,22 @@ TEST_F(PreviewTest, TransparentPartShowsTheChosenBacking) {
     }
 }
 
+// A renderer may write the frame again while it is on screen: the preview
+// must not hold the file open.
+TEST_F(PreviewTest, TheFrameOnScreenCanBeRewrittenAndDeleted) {
+    TempFolder frames;
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"r_", 1, 3, 64, 36));
+    auto app = Launch(Quoted(frames / L"r_0001.png"));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+
+    const std::wstring shown = frames / L"r_0001.png";
+    HANDLE file = CreateFileW(shown.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << "the frame on screen cannot be opened for writing (error "
+                                         << GetLastError() << ")";
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_TRUE(DeleteFileW(shown.c_str())) << "the frame on screen cannot be deleted (error " << GetLastError() << ")";
+}
+
 }  // namespace
 }  // namespace e2e
