@@ -19,8 +19,6 @@ namespace {
 const wchar_t kSaveFilter[] =
     L"MP4 Video (*.mp4)\0*.mp4\0MOV Video (*.mov)\0*.mov\0WebM Video (*.webm)\0*.webm\0All Files (*.*)\0*.*\0";
 
-int32_t Selection(HWND combo) { return static_cast<int32_t>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
-
 int32_t RangeNumber(HWND edit) {
     wchar_t text[32] = {};
     GetWindowTextW(edit, text, 32);
@@ -45,9 +43,7 @@ bool IsOneOfTheFrames(const std::wstring& outputPath) {
 }
 
 bool AskForOutputPath(std::wstring& outputPath) {
-    const int32_t format = appSettings.formatIndex >= 0 && appSettings.formatIndex < kFormatCount
-                               ? appSettings.formatIndex
-                               : kFormatMp4;
+    const int32_t format = SaveFormat(appSettings.formatIndex);
     std::vector<wchar_t> file(MAX_PATH, L'\0');
     const std::wstring proposed = ProposedOutputName(currentSequence.prefix, format);
     proposed.copy(file.data(), std::min<size_t>(proposed.size(), MAX_PATH - 1));
@@ -84,13 +80,13 @@ void ShowExportDonePopup() {}
 }  // namespace
 
 void ReadOptionsFromControls() {
-    appSettings.fpsIndex = Selection(fpsCombo);
-    appSettings.qualityIndex = Selection(qualityCombo);
-    appSettings.codecIndex = Selection(codecCombo);
-    appSettings.presetIndex = Selection(presetCombo);
-    appSettings.formatIndex = Selection(formatCombo);
-    appSettings.gpuIndex = Selection(gpuCombo);
-    appSettings.alphaIndex = Selection(alphaCombo);
+    appSettings.fpsIndex = ComboSelection(fpsCombo);
+    appSettings.qualityIndex = ComboSelection(qualityCombo);
+    appSettings.codecIndex = ComboSelection(codecCombo);
+    appSettings.presetIndex = ComboSelection(presetCombo);
+    appSettings.formatIndex = ComboSelection(formatCombo);
+    appSettings.gpuIndex = ComboSelection(gpuCombo);
+    appSettings.alphaIndex = ComboSelection(alphaCombo);
     appSettings.rangeStart = RangeNumber(rangeStartEdit);
     appSettings.rangeEnd = RangeNumber(rangeEndEdit);
 }

@@ -163,6 +163,8 @@ void LayoutMainWindow(int width, int height) {
     lowerSeparatorY = l.lowerSeparatorY;
 }
 
+int ComboSelection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+
 BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
     SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
     return TRUE;

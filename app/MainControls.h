@@ -34,6 +34,8 @@ extern HWND progressControl, statusLabel, cancelButton, exportButton;
 extern int upperSeparatorY, lowerSeparatorY;
 
 void CreateMainControls(HWND window);
+// The selected row of a combo box; -1 when none is selected.
+int ComboSelection(HWND combo);
 void LayoutMainWindow(int width, int height);
 BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font);
 BOOL CALLBACK InvalidateChild(HWND child, LPARAM unused);

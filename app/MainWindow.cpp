@@ -110,8 +110,6 @@ void OnBrowse() {
     if (GetOpenFileNameW(&dialog)) LoadSequenceFromFile(file);
 }
 
-int32_t Selection(HWND combo) { return static_cast<int32_t>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
-
 void EnableEncoderChoices(bool enabled) {
     EnableWindow(gpuCombo, enabled);
     EnableWindow(codecCombo, enabled);
@@ -119,10 +117,10 @@ void EnableEncoderChoices(bool enabled) {
 }
 
 void OnFormatChosen() {
-    const FormatAlphaChoice choice = AfterFormatChosen(Selection(formatCombo), Selection(alphaCombo));
+    const FormatAlphaChoice choice = AfterFormatChosen(ComboSelection(formatCombo), ComboSelection(alphaCombo));
     EnableEncoderChoices(!choice.locked);
     if (choice.gpuToCpu) SendMessageW(gpuCombo, CB_SETCURSEL, 0, 0);
-    if (choice.alpha != Selection(alphaCombo)) {
+    if (choice.alpha != ComboSelection(alphaCombo)) {
         SendMessageW(alphaCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.alpha), 0);
         appSettings.alphaIndex = choice.alpha;
         InvalidateRect(previewPanel, nullptr, FALSE);
@@ -130,10 +128,10 @@ void OnFormatChosen() {
 }
 
 void OnAlphaChosen() {
-    const int32_t alpha = Selection(alphaCombo);
+    const int32_t alpha = ComboSelection(alphaCombo);
     appSettings.alphaIndex = alpha;  // the preview draws its backing from it
-    const FormatAlphaChoice choice = AfterAlphaChosen(Selection(formatCombo), alpha);
-    if (choice.format != Selection(formatCombo))
+    const FormatAlphaChoice choice = AfterAlphaChosen(ComboSelection(formatCombo), alpha);
+    if (choice.format != ComboSelection(formatCombo))
         SendMessageW(formatCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.format), 0);
     EnableEncoderChoices(!choice.locked);
     if (choice.gpuToCpu) SendMessageW(gpuCombo, CB_SETCURSEL, 0, 0);

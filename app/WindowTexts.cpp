@@ -55,9 +55,12 @@ std::wstring ProgressText(int32_t framesDone, int32_t frameTotal) {
            std::to_wstring(framesDone) + L" / " + std::to_wstring(frameTotal) + L")";
 }
 
+int32_t SaveFormat(int32_t formatIndex) {
+    return formatIndex >= 0 && formatIndex < kFormatCount ? formatIndex : kFormatMp4;
+}
+
 std::wstring ProposedOutputName(const std::wstring& prefix, int32_t formatIndex) {
-    const int32_t format = formatIndex >= 0 && formatIndex < kFormatCount ? formatIndex : kFormatMp4;
-    return NameOr(prefix, L"output") + FormatExtension(format);
+    return NameOr(prefix, L"output") + FormatExtension(SaveFormat(formatIndex));
 }
 
 std::vector<std::wstring> SortedUniquePaths(std::vector<std::wstring> paths) {

@@ -21,6 +21,9 @@ int32_t ProgressPercent(int32_t framesDone, int32_t frameTotal);
 // "Encoding... 25%  (frame 50 / 200)"
 std::wstring ProgressText(int32_t framesDone, int32_t frameTotal);
 
+// The container the save dialog offers: the chosen one, MP4 when the choice
+// is out of range.
+int32_t SaveFormat(int32_t formatIndex);
 // The file name the save dialog proposes: "shot.mp4", or "output.mp4" when
 // the prefix leaves no name.
 std::wstring ProposedOutputName(const std::wstring& prefix, int32_t formatIndex);
