@@ -32,6 +32,27 @@ if(KADRIX_BUILD_BENCH)
   target_link_libraries(kadrix_progress_bench PRIVATE kadrix_portable_fast)
 endif()
 
+# --- The POSIX edge and the command-line tool on Linux -----------------------
+if(KADRIX_POSIX_SOURCES)
+  add_library(kadrix_posix STATIC ${KADRIX_POSIX_SOURCES})
+  target_link_libraries(kadrix_posix PUBLIC kadrix_portable)
+  kadrix_warnings(kadrix_posix)
+  if(KADRIX_BUILD_TESTS)
+    file(GLOB KADRIX_POSIX_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/posix/*.cpp)
+    if(KADRIX_POSIX_TEST_SOURCES)
+      add_executable(kadrix_posix_tests ${KADRIX_POSIX_TEST_SOURCES})
+      target_link_libraries(kadrix_posix_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
+      kadrix_warnings(kadrix_posix_tests)
+      add_test(NAME posix_tests COMMAND kadrix_posix_tests)
+      set_tests_properties(posix_tests PROPERTIES ENVIRONMENT "KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/posix-test-output")
+    endif()
+  endif()
+endif()
+# Benchmarks and other targets of the POSIX edge.
+include(${PROJECT_SOURCE_DIR}/posix/Targets.cmake OPTIONAL)
+# The command-line tool `kadrix`, its tests and benchmarks.
+include(${PROJECT_SOURCE_DIR}/cli/Targets.cmake OPTIONAL)
+
 # --- The Windows program, cross-compiled, and its tests under Wine ---------
 option(KADRIX_WINDOWS "Cross-compile the Windows program with MinGW-w64 and test it under Wine" ON)
 if(NOT KADRIX_WINDOWS)
@@ -93,6 +114,9 @@ if(KADRIX_BUILD_TESTS)
       TIMEOUT 1800)
   endif()
 
+  # kadrix.exe under Wine.
+  include(${PROJECT_SOURCE_DIR}/cli/WineTests.cmake OPTIONAL)
+
   # Inputs the Windows tests need that only Linux tools can make.
   include(${PROJECT_SOURCE_DIR}/tests/probe/Fixtures.cmake OPTIONAL)
 
@@ -126,4 +150,13 @@ if(KADRIX_BUILD_BENCH)
     DEPENDS windows kadrix_progress_bench
     USES_TERMINAL
     VERBATIM)
+endif()
+
+# Benchmarks that other folders define run with `make bench` too.
+if(KADRIX_BUILD_BENCH AND TARGET bench)
+  foreach(extra bench_posix bench_cli)
+    if(TARGET ${extra})
+      add_dependencies(bench ${extra})
+    endif()
+  endforeach()
 endif()

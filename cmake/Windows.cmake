@@ -35,6 +35,9 @@ if(KADRIX_PROGRAM_SOURCES)
   endif()
 endif()
 
+# kadrix.exe, the console tool for scripts and render farms.
+include(${PROJECT_SOURCE_DIR}/cli/Targets.cmake OPTIONAL)
+
 if(KADRIX_BUILD_TESTS)
   set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")
   if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")

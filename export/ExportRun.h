@@ -1,0 +1,27 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+#include "export/ExportOptions.h"
+#include "sequence/SequenceRecord.h"
+
+// One export run to its end on the calling thread, for the command line. It
+// makes the same video the window makes from the same frames and options:
+// the same FFmpeg words, the temporary file moved over outputPath only on a
+// clean finish (any other ending leaves outputPath as it was), the same
+// ending texts.
+struct ExportRunResult {
+    bool success = false;
+    bool cancelled = false;
+    int framesWritten = 0;   // the last "frame=" value FFmpeg reported
+    int frameTotal = 0;      // the frames the run was to write
+    std::wstring message;    // the ending text, FFmpeg's reason on a failure
+};
+
+// progress(done, total) runs on the calling thread for every "frame=" value.
+// cancel is polled at least every 100 ms; once it is true FFmpeg is stopped
+// and waited for (no orphan process), and the run ends cancelled.
+ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
+                          const std::wstring& outputPath, const std::wstring& encoderPath,
+                          const std::function<void(int done, int total)>& progress,
+                          const std::atomic<bool>& cancel);

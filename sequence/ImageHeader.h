@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Width and height of a frame read from its file header alone, for every
+// format a sequence may hold (PNG, JPEG, BMP, TIFF, TGA, OpenEXR's data
+// window), without decoding a pixel. Never trusts a length or offset in the
+// file: a truncated or hostile header gives known == false, never a crash or
+// a large allocation.
+struct ImageSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool known = false;
+};
+
+// Reads up to size bytes at offset into buffer and returns how many it read
+// (fewer at the end of the file, 0 past it or on failure).
+using ReadBytesAt = std::function<size_t(uint64_t offset, uint8_t* buffer, size_t size)>;
+
+// The format is told by the header's signature, not by the file's extension;
+// TGA, which has none, is tried last and only when the extension says ".tga"
+// (extension as in the file name, any case).
+ImageSize ReadImageSize(const ReadBytesAt& read, const wchar_t* extension);
+
+// The same over bytes already in memory (tests and fuzzing).
+ImageSize ReadImageSizeFromBytes(const uint8_t* data, size_t size, const wchar_t* extension);
