@@ -20,6 +20,8 @@ if(KADRIX_BUILD_TESTS)
   add_test(NAME native_tests COMMAND kadrix_native_tests)
   # tools/install-deps puts a decimal-comma locale here.
   set_tests_properties(native_tests PROPERTIES ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/locale")
+  # Sample files the native tests need, made with Debian's tools.
+  include(${PROJECT_SOURCE_DIR}/tests/native/Fixtures.cmake OPTIONAL)
 endif()
 
 if(KADRIX_BUILD_BENCH)
