@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
 #include "app/WindowTexts.h"
+#include "appearance/DonePopup.h"
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
 #include "view/RangeText.h"
@@ -72,11 +73,6 @@ void ShowExportingState() {
     SetWindowTextW(statusLabel, L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
 }
-
-// After a success, the export-complete popup opens here when the user wants
-// it; the Options window and the popup come with their own window files.
-void ShowExportDonePopup() {}
-
 }  // namespace
 
 void ReadOptionsFromControls() {
@@ -133,5 +129,5 @@ void ShowExportResult(bool success, const std::wstring& message) {
     InvalidateRect(exportButton, nullptr, TRUE);
     SendMessageW(progressControl, PBM_SETPOS, success ? 100 : 0, 0);
     SetWindowTextW(statusLabel, message.c_str());
-    if (success && appSettings.showExportDone) ShowExportDonePopup();
+    if (success && appSettings.showExportDone) OpenDonePopup();
 }

@@ -13,6 +13,7 @@
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
 #include "appearance/GdiObjects.h"
+#include "appearance/OptionsWindow.h"
 #include "appearance/WindowChrome.h"
 #include "export/ExportJob.h"
 #include "view/PreviewPanel.h"
@@ -150,6 +151,7 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdBrowse: if (code == BN_CLICKED) OnBrowse(); break;
     case kIdExport: if (code == BN_CLICKED) StartExportFlow(); break;
     case kIdCancel: if (code == BN_CLICKED) OnCancel(); break;
+    case kIdOptions: if (code == BN_CLICKED) OpenOptionsWindow(); break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
     case kIdRangeStart:

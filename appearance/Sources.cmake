@@ -1,6 +1,9 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   appearance/ThemePalette.cpp
+  appearance/Centering.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   appearance/WindowChrome.cpp
+  appearance/OptionsWindow.cpp
+  appearance/DonePopup.cpp
 )

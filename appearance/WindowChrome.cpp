@@ -6,6 +6,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
+#include "appearance/DonePopup.h"
+#include "appearance/OptionsWindow.h"
 
 namespace {
 
@@ -35,14 +37,17 @@ void ApplyWindowChrome(HWND window, const ThemePalette& palette) {
     SetDwmValue(window, kDwmSystemBackdropType, kDwmBackdropMainWindow);
 }
 
+void SetDarkControlTheme(HWND control, bool isDark) {
+    // "" rather than nullptr: an empty name switches the dark style off again,
+    // a null one would leave whatever was set before.
+    SetWindowTheme(control, isDark ? L"DarkMode_CFD" : L"", nullptr);
+}
+
 void ApplyControlThemes(bool isDark) {
     const HWND controls[] = {fpsCombo,       qualityCombo, codecCombo, presetCombo, formatCombo,
                              gpuCombo,       alphaCombo,   rangeStartEdit, rangeEndEdit, fileEdit};
-    // "" rather than nullptr: an empty name switches the dark style off again,
-    // a null one would leave whatever was set before.
-    const wchar_t* themeName = isDark ? L"DarkMode_CFD" : L"";
     for (HWND control : controls) {
-        if (control) SetWindowTheme(control, themeName, nullptr);
+        if (control) SetDarkControlTheme(control, isDark);
     }
 }
 
@@ -60,6 +65,19 @@ void ApplyStartupTheme() {
     ApplyWindowChrome(mainWindow, palette);
     ApplyControlThemes(palette.isDark);
     if (progressControl) SendMessageW(progressControl, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(palette.progressBar));
+}
+
+void ApplyTheme(int index) {
+    if (index < 0 || index >= GetThemeCount()) return;
+    appSettings.theme = index;
+    // The brushes, title bar, control styles and bar colour of the main window.
+    ApplyStartupTheme();
+    // Every paint looks the palette up afresh, so a repaint is the rest.
+    InvalidateRect(mainWindow, nullptr, TRUE);
+    EnumChildWindows(mainWindow, InvalidateChild, 0);
+    const ThemePalette& palette = CurrentPalette();
+    RethemeOptionsWindow(palette);
+    RethemeDonePopup(palette);
 }
 
 LRESULT ControlColor(UINT message, HDC dc, bool createMissingBrush) {

@@ -1,0 +1,140 @@
+#include "appearance/DonePopup.h"
+
+#include "app/AppGlobals.h"
+#include "app/MainControls.h"
+#include "appearance/Centering.h"
+#include "appearance/GdiObjects.h"
+#include "appearance/WindowChrome.h"
+
+namespace {
+
+const wchar_t kDoneClass[] = L"KadrixV2Done";
+constexpr int kIdGlyph = 2001;
+constexpr int kIdMessage = 2002;
+constexpr int kClientWidth = 260, kClientHeight = 140;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+bool classRegistered = false;
+HFONT glyphFont = nullptr;
+
+LRESULT CALLBACK DonePopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterDoneClass() {
+    if (classRegistered) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DonePopupProc;
+    windowClass.hInstance = appInstance;
+    windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(101));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kDoneClass;
+    classRegistered = RegisterClassExW(&windowClass) != 0;
+}
+
+HWND AddChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
+              int width, int height, int id, HFONT font) {
+    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return child;
+}
+
+LRESULT OnCreate(HWND window) {
+    ApplyWindowChrome(window, CurrentPalette());
+    glyphFont = CreateFontW(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+    AddChild(window, L"STATIC", L"\u2714", SS_CENTER, 0, 18, 260, 36, kIdGlyph, glyphFont);
+    AddChild(window, L"STATIC", L"Video exported successfully!", SS_CENTER, 10, 58, 240, 22, kIdMessage, normalFont);
+    AddChild(window, L"BUTTON", L"OK", WS_TABSTOP, 90, 96, 80, 28, IDOK, normalFont);
+    return 0;
+}
+
+LRESULT OnDestroy() {
+    if (glyphFont) DeleteObject(glyphFont);
+    glyphFont = nullptr;
+    donePopup = nullptr;
+    EnableWindow(mainWindow, TRUE);
+    SetForegroundWindow(mainWindow);
+    return 0;
+}
+
+// The background with a 1-pixel accent frame; LineTo leaves out its end point.
+LRESULT OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    const ThemePalette& palette = CurrentPalette();
+    {
+        ScopedBrush background(CreateSolidBrush(palette.background));
+        FillRect(dc, &client, background.Get());
+    }
+    {
+        ScopedPen pen(CreatePen(PS_SOLID, 1, palette.accent));
+        SelectedObject selected(dc, pen.Get());
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, width, 0);
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, 0, height);
+        MoveToEx(dc, width - 1, 0, nullptr);
+        LineTo(dc, width - 1, height);
+        MoveToEx(dc, 0, height - 1, nullptr);
+        LineTo(dc, width, height - 1);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT OnControlColorStatic(WPARAM wParam, LPARAM lParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const ThemePalette& palette = CurrentPalette();
+    const bool glyph = GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kIdGlyph;
+    SetTextColor(dc, glyph ? palette.accent : palette.text);
+    SetBkColor(dc, palette.background);
+    return reinterpret_cast<LRESULT>(backgroundBrush ? backgroundBrush : GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CALLBACK DonePopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return OnCreate(window);
+    case WM_DESTROY: return OnDestroy();
+    case WM_PAINT: return OnPaint(window);
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
+        return 0;
+    case WM_CTLCOLORSTATIC: return OnControlColorStatic(wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void OpenDonePopup() {
+    if (donePopup) {
+        DestroyWindow(donePopup);
+        donePopup = nullptr;
+    }
+    RegisterDoneClass();
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&frame, kStyle, FALSE);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT owner{};
+    GetWindowRect(mainWindow, &owner);
+    const WindowOrigin origin = CenteredOn(owner.left, owner.top, owner.right, owner.bottom, width, height);
+    donePopup = CreateWindowExW(0, kDoneClass, L"Done", kStyle, origin.x, origin.y, width, height, mainWindow,
+                                nullptr, appInstance, nullptr);
+    // No popup, no disabled window: nothing would enable it again.
+    if (!donePopup) return;
+    EnableWindow(mainWindow, FALSE);
+    ShowWindow(donePopup, SW_SHOW);
+}
+
+void RethemeDonePopup(const ThemePalette& palette) {
+    if (!donePopup) return;
+    ApplyWindowChrome(donePopup, palette);
+    InvalidateRect(donePopup, nullptr, TRUE);
+    EnumChildWindows(donePopup, InvalidateChild, 0);
+}

@@ -1,0 +1,218 @@
+#include "appearance/OptionsWindow.h"
+
+#include <uxtheme.h>
+
+#include "app/AppGlobals.h"
+#include "app/MainControls.h"
+#include "app/SettingsFile.h"
+#include "appearance/Centering.h"
+#include "appearance/GdiObjects.h"
+#include "appearance/WindowChrome.h"
+
+namespace {
+
+const wchar_t kOptionsClass[] = L"KadrixV2Options";
+const wchar_t kSwitchCaption[] = L"Show export success popup";
+constexpr int kIdThemeList = 1001;
+constexpr int kIdPopupSwitch = 1002;
+constexpr int kClientWidth = 300, kClientHeight = 180;
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+constexpr int kBoxSize = 14;
+
+bool classRegistered = false;
+HWND themeList = nullptr;
+HWND popupSwitch = nullptr;
+HFONT headingFont = nullptr;
+
+LRESULT CALLBACK OptionsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterOptionsClass() {
+    if (classRegistered) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = OptionsWindowProc;
+    windowClass.hInstance = appInstance;
+    windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(101));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kOptionsClass;
+    classRegistered = RegisterClassExW(&windowClass) != 0;
+}
+
+HWND AddChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
+              int width, int height, int id) {
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
+}
+
+void SetFont(HWND control, HFONT font) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
+
+LRESULT OnCreate(HWND window) {
+    // Stored now: the chrome and control styles below look it up.
+    optionsWindow = window;
+    headingFont = CreateFontW(-15, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+    HWND heading = AddChild(window, L"STATIC", L"Appearance", 0, 20, 15, 200, 22, 0);
+    SetFont(heading, headingFont);
+
+    HWND themeLabel = AddChild(window, L"STATIC", L"Theme", 0, 20, 52, 60, 20, 0);
+    themeList = AddChild(window, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST, 90, 49, 185, 200, kIdThemeList);
+    // The list position is the theme index.
+    for (int index = 0; index < GetThemeCount(); ++index)
+        SendMessageW(themeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetThemePalette(index).name));
+    SendMessageW(themeList, CB_SETCURSEL, static_cast<WPARAM>(appSettings.theme), 0);
+
+    popupSwitch = AddChild(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch);
+    HWND closeButton = AddChild(window, L"BUTTON", L"Close", 0, 195, 130, 80, 28, IDOK);
+    for (HWND child : {themeLabel, themeList, popupSwitch, closeButton}) SetFont(child, normalFont);
+
+    const ThemePalette& palette = CurrentPalette();
+    ApplyWindowChrome(window, palette);
+    SetDarkControlTheme(themeList, palette.isDark);
+    SetDarkControlTheme(popupSwitch, palette.isDark);
+    return 0;
+}
+
+LRESULT OnDestroy() {
+    if (headingFont) DeleteObject(headingFont);
+    headingFont = nullptr;
+    optionsWindow = themeList = popupSwitch = nullptr;
+    EnableWindow(mainWindow, TRUE);
+    SetForegroundWindow(mainWindow);
+    return 0;
+}
+
+LRESULT OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const ThemePalette& palette = CurrentPalette();
+    {
+        ScopedBrush background(CreateSolidBrush(palette.background));
+        FillRect(dc, &client, background.Get());
+    }
+    {
+        ScopedPen pen(CreatePen(PS_SOLID, 1, palette.border));
+        SelectedObject selected(dc, pen.Get());
+        MoveToEx(dc, 20, 40, nullptr);
+        LineTo(dc, 260, 40);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// An owner-drawn check box, because the standard one ignores the theme's
+// colours for its box and caption.
+void DrawPopupSwitch(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const RECT& area = item.rcItem;
+    const ThemePalette& palette = CurrentPalette();
+    {
+        ScopedBrush background(CreateSolidBrush(palette.background));
+        FillRect(dc, &area, background.Get());
+    }
+    const int top = (area.bottom - area.top - kBoxSize) / 2;
+    const RECT box{0, top, kBoxSize, top + kBoxSize};
+    {
+        ScopedBrush fill(CreateSolidBrush(palette.inputBackground));
+        FillRect(dc, &box, fill.Get());
+    }
+    {
+        ScopedPen outline(CreatePen(PS_SOLID, 1, palette.border));
+        SelectedObject pen(dc, outline.Get());
+        SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    }
+    if (appSettings.showExportDone) {
+        ScopedPen tick(CreatePen(PS_SOLID, 2, palette.accent));
+        SelectedObject pen(dc, tick.Get());
+        MoveToEx(dc, 3, top + 7, nullptr);
+        LineTo(dc, 6, top + 11);
+        LineTo(dc, 12, top + 3);
+    }
+    RECT caption = area;
+    caption.left = 20;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, palette.text);
+    {
+        SelectedObject font(dc, normalFont);
+        DrawTextW(dc, kSwitchCaption, -1, &caption, DT_SINGLELINE | DT_VCENTER);
+    }
+    if (item.itemState & ODS_FOCUS) {
+        const RECT focus{20, area.top, 220, area.bottom};
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (wParam != kIdPopupSwitch) return DefWindowProcW(window, WM_DRAWITEM, wParam, lParam);
+    DrawPopupSwitch(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
+void OnThemeChosen() {
+    ApplyTheme(static_cast<int>(SendMessageW(themeList, CB_GETCURSEL, 0, 0)));
+}
+
+// Saved at once, unlike the theme: the switch is a decision about the next
+// export, which may come after a crash.
+void OnPopupSwitched() {
+    appSettings.showExportDone = !appSettings.showExportDone;
+    InvalidateRect(popupSwitch, nullptr, TRUE);
+    SaveSettings(appSettings);
+}
+
+LRESULT OnCommand(HWND window, WPARAM wParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) DestroyWindow(window);
+    else if (id == kIdThemeList && code == CBN_SELCHANGE) OnThemeChosen();
+    else if (id == kIdPopupSwitch && code == BN_CLICKED) OnPopupSwitched();
+    return 0;
+}
+
+LRESULT CALLBACK OptionsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return OnCreate(window);
+    case WM_DESTROY: return OnDestroy();
+    case WM_PAINT: return OnPaint(window);
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_DRAWITEM: return OnDrawItem(window, wParam, lParam);
+    case WM_COMMAND: return OnCommand(window, wParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: return ControlColor(message, reinterpret_cast<HDC>(wParam), false);
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void OpenOptionsWindow() {
+    if (optionsWindow) {
+        SetForegroundWindow(optionsWindow);
+        return;
+    }
+    RegisterOptionsClass();
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&frame, kStyle, FALSE);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT owner{};
+    GetWindowRect(mainWindow, &owner);
+    const WindowOrigin origin = CenteredOn(owner.left, owner.top, owner.right, owner.bottom, width, height);
+    CreateWindowExW(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, origin.x, origin.y, width, height,
+                    mainWindow, nullptr, appInstance, nullptr);
+    if (!optionsWindow) return;
+    EnableWindow(mainWindow, FALSE);
+    ShowWindow(optionsWindow, SW_SHOW);
+}
+
+void RethemeOptionsWindow(const ThemePalette& palette) {
+    if (!optionsWindow) return;
+    ApplyWindowChrome(optionsWindow, palette);
+    if (themeList) SetDarkControlTheme(themeList, palette.isDark);
+    if (popupSwitch) SetDarkControlTheme(popupSwitch, palette.isDark);
+    InvalidateRect(optionsWindow, nullptr, TRUE);
+    EnumChildWindows(optionsWindow, InvalidateChild, 0);
+}
