@@ -1,5 +1,6 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   sequence/FrameName.cpp
+  sequence/ImageHeader.cpp
   sequence/SequenceDecision.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
