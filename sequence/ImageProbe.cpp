@@ -1,10 +1,38 @@
 #include "sequence/ImageProbe.h"
 
+#include <shlwapi.h>
+
+#include "export/ScopedHandle.h"
 #include "sequence/GdiPlus.h"
+#include "sequence/ImageHeader.h"
 
 using namespace Gdiplus;
 
-void ProbeImageSize(const std::wstring& path, uint32_t& width, uint32_t& height) {
+namespace {
+
+ImageSize ReadHeaderSize(const std::wstring& path) {
+    // Every sharing mode, so that a renderer still writing, replacing or
+    // deleting the frame is neither refused by us nor refuses us.
+    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return {};
+    const ReadBytesAt read = [&file](uint64_t offset, uint8_t* buffer, size_t size) -> size_t {
+        // The offset in OVERLAPPED makes each read stand on its own, whatever
+        // the file pointer holds.
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+        if (!ReadFile(file.Get(), buffer, wanted, &got, &at)) return 0;
+        return got;
+    };
+    return ReadImageSize(read, PathFindExtensionW(path.c_str()));
+}
+
+// GDI+ reads some files whose header we do not (GIF, icons, whatever codecs
+// the system adds), and its answer was the only one before.
+void DecodeSize(const std::wstring& path, uint32_t& width, uint32_t& height) {
     GpBitmap* bitmap = nullptr;
     const GpStatus status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap);
     if (status == Ok && bitmap) {
@@ -16,4 +44,16 @@ void ProbeImageSize(const std::wstring& path, uint32_t& width, uint32_t& height)
         height = h;
     }
     if (bitmap) DllExports::GdipDisposeImage(bitmap);
+}
+
+}  // namespace
+
+void ProbeImageSize(const std::wstring& path, uint32_t& width, uint32_t& height) {
+    const ImageSize header = ReadHeaderSize(path);
+    if (header.known) {
+        width = header.width;
+        height = header.height;
+        return;
+    }
+    DecodeSize(path, width, height);
 }
