@@ -1,6 +1,7 @@
 #include "export/EncoderCommandLine.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "export/ExportFrames.h"
 #include "sequence/FrameName.h"
@@ -27,18 +28,31 @@ const wchar_t kProresBt709Header[] =
 // are: without the sRGB transfer applied, every frame comes out far too dark.
 const wchar_t kExrTransfer[] = L"-apply_trc iec61966_2_1";
 
-void AppendWord(std::wstring& line, const std::wstring& word) {
-    if (!line.empty()) line += L' ';
-    line += word;
+// One word of the argument vector. Quoted marks the words the Windows command
+// line puts in double quotes (paths and filter graphs); argv itself needs none.
+struct Word {
+    std::wstring text;
+    bool quoted;
+};
+using Words = std::vector<Word>;
+
+// text is one or more bare words separated by single blanks (never a path).
+void AppendPlain(Words& words, const std::wstring& text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t blank = text.find(L' ', start);
+        if (blank == std::wstring::npos) blank = text.size();
+        words.push_back({text.substr(start, blank - start), false});
+        start = blank + 1;
+    }
 }
 
-void AppendWord(std::wstring& line, int value) {
-    AppendWord(line, std::to_wstring(value));
+void AppendPlain(Words& words, int value) {
+    words.push_back({std::to_wstring(value), false});
 }
 
-// Paths cannot hold a double quote on Windows, so plain quoting is enough.
-std::wstring Quoted(const std::wstring& text) {
-    return L"\"" + text + L"\"";
+void AppendQuoted(Words& words, const std::wstring& text) {
+    words.push_back({text, true});
 }
 
 // FFmpeg's pattern reader takes every '%' as the start of a directive.
@@ -52,10 +66,10 @@ std::wstring WithPercentDoubled(const std::wstring& text) {
     return doubled;
 }
 
-std::wstring NumberedPattern(const SequenceRecord& sequence) {
+std::wstring NumberedPattern(const SequenceRecord& sequence, wchar_t separator) {
     const std::wstring counter =
         sequence.numberWidth >= 1 ? L"%0" + std::to_wstring(sequence.numberWidth) + L"d" : L"%d";
-    return WithPercentDoubled(sequence.folder) + L"\\" + WithPercentDoubled(sequence.prefix) + counter +
+    return WithPercentDoubled(sequence.folder) + separator + WithPercentDoubled(sequence.prefix) + counter +
            WithPercentDoubled(sequence.extension);
 }
 
@@ -81,47 +95,48 @@ bool ReadsExrFrames(const SequenceRecord& sequence, bool fromList) {
     return false;
 }
 
-void AppendHead(std::wstring& line, const std::wstring& encoderPath) {
-    AppendWord(line, Quoted(encoderPath));
-    AppendWord(line, L"-y");
-    AppendWord(line, L"-hide_banner");
-    AppendWord(line, L"-stats");
+void AppendHead(Words& words, const std::wstring& encoderPath) {
+    AppendQuoted(words, encoderPath);
+    AppendPlain(words, L"-y");
+    AppendPlain(words, L"-hide_banner");
+    AppendPlain(words, L"-stats");
 }
 
-void AppendListInput(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options,
+void AppendListInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
                      const std::wstring& frameListPath) {
-    AppendWord(line, L"-f concat -safe 0");
-    if (ReadsExrFrames(sequence, true)) AppendWord(line, kExrTransfer);
-    AppendWord(line, L"-i");
-    AppendWord(line, Quoted(frameListPath));
+    AppendPlain(words, L"-f concat -safe 0");
+    if (ReadsExrFrames(sequence, true)) AppendPlain(words, kExrTransfer);
+    AppendPlain(words, L"-i");
+    AppendQuoted(words, frameListPath);
     // The list's durations time the frames, but without an output rate FFmpeg
     // writes the concat input at 25 fps and repeats frames to fill it.
-    AppendWord(line, L"-r");
-    AppendWord(line, FrameRateArgument(options.fpsIndex));
+    AppendPlain(words, L"-r");
+    AppendPlain(words, FrameRateArgument(options.fpsIndex));
 }
 
-void AppendPatternInput(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options) {
-    AppendWord(line, L"-framerate");
-    AppendWord(line, FrameRateArgument(options.fpsIndex));
+void AppendPatternInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
+                        wchar_t separator) {
+    AppendPlain(words, L"-framerate");
+    AppendPlain(words, FrameRateArgument(options.fpsIndex));
 
     // A typed range reaching past the sequence is pulled back onto its
     // frames, so FFmpeg is never asked to start at a number that is not there.
     const ExportSpan span = ExportSpanOf(sequence, options);
     const bool exr = ReadsExrFrames(sequence, false);
     if (sequence.frameCount > 1 || sequence.framePaths.empty()) {
-        AppendWord(line, L"-start_number");
-        AppendWord(line, span.startNumber);
-        if (exr) AppendWord(line, kExrTransfer);
-        AppendWord(line, L"-i");
-        AppendWord(line, Quoted(NumberedPattern(sequence)));
+        AppendPlain(words, L"-start_number");
+        AppendPlain(words, span.startNumber);
+        if (exr) AppendPlain(words, kExrTransfer);
+        AppendPlain(words, L"-i");
+        AppendQuoted(words, NumberedPattern(sequence, separator));
     } else {
-        if (exr) AppendWord(line, kExrTransfer);
-        AppendWord(line, L"-i");
-        AppendWord(line, Quoted(sequence.framePaths.front()));
+        if (exr) AppendPlain(words, kExrTransfer);
+        AppendPlain(words, L"-i");
+        AppendQuoted(words, sequence.framePaths.front());
     }
     if (span.frameTotal < sequence.frameCount && sequence.frameCount > 1) {
-        AppendWord(line, L"-vframes");
-        AppendWord(line, span.frameTotal);
+        AppendPlain(words, L"-vframes");
+        AppendPlain(words, span.frameTotal);
     }
 }
 
@@ -132,7 +147,7 @@ std::wstring EvenText(uint32_t pixels) {
     return std::to_wstring(static_cast<uint64_t>(pixels) + (pixels % 2));
 }
 
-void AppendWhiteBackground(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options) {
+void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
     // The colour source runs at 25 fps unless told otherwise, and as the
     // overlay's main input it sets the output rate.
     const std::wstring rate = FrameRateArgument(options.fpsIndex);
@@ -152,52 +167,52 @@ void AppendWhiteBackground(std::wstring& line, const SequenceRecord& sequence, c
     chain += L",";
     chain += kBt709Conversion;
     chain += L",format=yuv420p";
-    AppendWord(line, L"-filter_complex");
-    AppendWord(line, Quoted(chain));
+    AppendPlain(words, L"-filter_complex");
+    AppendQuoted(words, chain);
 }
 
-void AppendConversion(std::wstring& line, bool padToEven) {
-    AppendWord(line, L"-vf");
-    AppendWord(line, Quoted(padToEven ? std::wstring(kEvenPad) + L"," + kBt709Conversion : kBt709Conversion));
+void AppendConversion(Words& words, bool padToEven) {
+    AppendPlain(words, L"-vf");
+    AppendQuoted(words, padToEven ? std::wstring(kEvenPad) + L"," + kBt709Conversion : kBt709Conversion);
 }
 
-void AppendOpaquePicture(std::wstring& line, const SequenceRecord& sequence) {
-    AppendConversion(line, NeedsEvenPadding(sequence));
-    AppendWord(line, L"-pix_fmt yuv420p");
+void AppendOpaquePicture(Words& words, const SequenceRecord& sequence) {
+    AppendConversion(words, NeedsEvenPadding(sequence));
+    AppendPlain(words, L"-pix_fmt yuv420p");
 }
 
-void AppendVp9Words(std::wstring& line, const ExportOptions& options) {
-    AppendWord(line, L"-c:v libvpx-vp9 -b:v 0 -crf");
-    AppendWord(line, Vp9Quality(options.qualityIndex));
-    AppendWord(line, L"-row-mt 1");
+void AppendVp9Words(Words& words, const ExportOptions& options) {
+    AppendPlain(words, L"-c:v libvpx-vp9 -b:v 0 -crf");
+    AppendPlain(words, Vp9Quality(options.qualityIndex));
+    AppendPlain(words, L"-row-mt 1");
 }
 
-void AppendH26xWords(std::wstring& line, const ExportOptions& options) {
+void AppendH26xWords(Words& words, const ExportOptions& options) {
     const int quality = QualityValue(options.qualityIndex);
-    AppendWord(line, L"-c:v");
-    AppendWord(line, EncoderName(options.gpuIndex, options.codecIndex));
+    AppendPlain(words, L"-c:v");
+    AppendPlain(words, EncoderName(options.gpuIndex, options.codecIndex));
     switch (options.gpuIndex) {
     case 1:  // NVENC names its presets p1 (fastest) to p7
-        AppendWord(line, L"-preset");
-        AppendWord(line, L"p" + std::to_wstring(NvencPresetLevel(options.presetIndex)));
-        AppendWord(line, L"-rc constqp -cq");
-        AppendWord(line, quality);
+        AppendPlain(words, L"-preset");
+        AppendPlain(words, L"p" + std::to_wstring(NvencPresetLevel(options.presetIndex)));
+        AppendPlain(words, L"-rc constqp -cq");
+        AppendPlain(words, quality);
         break;
     case 2:
-        AppendWord(line, L"-rc cqp -qp_i");
-        AppendWord(line, quality);
-        AppendWord(line, L"-qp_p");
-        AppendWord(line, quality);
+        AppendPlain(words, L"-rc cqp -qp_i");
+        AppendPlain(words, quality);
+        AppendPlain(words, L"-qp_p");
+        AppendPlain(words, quality);
         break;
     case 3:
-        AppendWord(line, L"-global_quality");
-        AppendWord(line, quality);
+        AppendPlain(words, L"-global_quality");
+        AppendPlain(words, quality);
         break;
     default:
-        AppendWord(line, L"-preset");
-        AppendWord(line, PresetName(options.presetIndex));
-        AppendWord(line, L"-crf");
-        AppendWord(line, quality);
+        AppendPlain(words, L"-preset");
+        AppendPlain(words, PresetName(options.presetIndex));
+        AppendPlain(words, L"-crf");
+        AppendPlain(words, quality);
         break;
     }
 }
@@ -205,57 +220,115 @@ void AppendH26xWords(std::wstring& line, const ExportOptions& options) {
 // MP4 and MOV also carry the colours in their sample description ('colr'),
 // where QuickTime looks for them; WebM's muxer writes its Colour element
 // from the tags by itself.
-void AppendPictureAndEncoder(std::wstring& line, const SequenceRecord& sequence, const ExportOptions& options) {
+void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
     const bool preserve = options.alphaIndex == kAlphaPreserve;
     if (preserve && options.formatIndex == kFormatMov) {
-        AppendConversion(line, false);
-        AppendWord(line, L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v");
-        AppendWord(line, ProresQuality(options.qualityIndex));
-        AppendWord(line, kBt709Tags);
-        AppendWord(line, kProresBt709Header);
-        AppendWord(line, L"-movflags +write_colr");
+        AppendConversion(words, false);
+        AppendPlain(words, L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v");
+        AppendPlain(words, ProresQuality(options.qualityIndex));
+        AppendPlain(words, kBt709Tags);
+        AppendPlain(words, kProresBt709Header);
+        AppendPlain(words, L"-movflags +write_colr");
         return;
     }
     if (preserve && options.formatIndex == kFormatWebm) {
-        AppendConversion(line, false);
-        AppendWord(line, L"-pix_fmt yuva420p");
-        AppendVp9Words(line, options);
-        AppendWord(line, kBt709Tags);
+        AppendConversion(words, false);
+        AppendPlain(words, L"-pix_fmt yuva420p");
+        AppendVp9Words(words, options);
+        AppendPlain(words, kBt709Tags);
         return;
     }
 
     if (options.alphaIndex == kAlphaWhite) {
-        AppendWhiteBackground(line, sequence, options);
+        AppendWhiteBackground(words, sequence, options);
     } else {
-        AppendOpaquePicture(line, sequence);
+        AppendOpaquePicture(words, sequence);
     }
 
     if (options.formatIndex == kFormatWebm) {
-        AppendVp9Words(line, options);
-        AppendWord(line, kBt709Tags);
+        AppendVp9Words(words, options);
+        AppendPlain(words, kBt709Tags);
         return;
     }
-    AppendH26xWords(line, options);
-    AppendWord(line, kBt709Tags);
-    AppendWord(line, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
+    AppendH26xWords(words, options);
+    AppendPlain(words, kBt709Tags);
+    AppendPlain(words, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
+}
+
+Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
+                   const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator) {
+    const ExportOptions clean = SanitizedOptions(options);
+    Words words;
+    AppendHead(words, encoderPath);
+    if (frameListPath.empty()) {
+        AppendPatternInput(words, sequence, clean, separator);
+    } else {
+        AppendListInput(words, sequence, clean, frameListPath);
+    }
+    AppendPictureAndEncoder(words, sequence, clean);
+    AppendQuoted(words, outputPath);
+    return words;
+}
+
+// Characters that mean nothing to a POSIX shell in any position of a word
+// (ASCII only: what a locale makes of other bytes is not certain).
+bool IsShellSafe(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+           c == L'-' || c == L'.' || c == L'/' || c == L':' || c == L'@' || c == L'%' || c == L'+' || c == L',' ||
+           c == L'=';
+}
+
+std::wstring ShellWord(const std::wstring& word, bool commandName) {
+    bool bare = !word.empty();
+    for (wchar_t c : word) bare = bare && IsShellSafe(c);
+    // As the command name, NAME=value would be read as an assignment.
+    if (commandName && word.find(L'=') != std::wstring::npos) bare = false;
+    if (bare) return word;
+    std::wstring quoted = L"'";
+    for (wchar_t c : word) {
+        if (c == L'\'') {
+            quoted += L"'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + L"'";
 }
 
 }  // namespace
+
+std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
+                                                const ExportOptions& options,
+                                                const std::wstring& outputPath,
+                                                const std::wstring& encoderPath,
+                                                const std::wstring& frameListPath,
+                                                wchar_t pathSeparator) {
+    Words words = EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator);
+    std::vector<std::wstring> arguments;
+    arguments.reserve(words.size());
+    for (Word& word : words) arguments.push_back(std::move(word.text));
+    return arguments;
+}
 
 std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const ExportOptions& options,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath) {
-    const ExportOptions clean = SanitizedOptions(options);
     std::wstring line;
-    AppendHead(line, encoderPath);
-    if (frameListPath.empty()) {
-        AppendPatternInput(line, sequence, clean);
-    } else {
-        AppendListInput(line, sequence, clean, frameListPath);
+    for (const Word& word : EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\')) {
+        if (!line.empty()) line += L' ';
+        // A Windows path cannot hold a double quote, so plain quoting is enough.
+        line += word.quoted ? L"\"" + word.text + L"\"" : word.text;
     }
-    AppendPictureAndEncoder(line, sequence, clean);
-    AppendWord(line, Quoted(outputPath));
+    return line;
+}
+
+std::wstring ShellQuotedCommandLine(const std::vector<std::wstring>& words) {
+    std::wstring line;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) line += L' ';
+        line += ShellWord(words[i], i == 0);
+    }
     return line;
 }

@@ -1,14 +1,33 @@
 #pragma once
 #include <string>
+#include <vector>
 #include "export/ExportOptions.h"
 #include "sequence/SequenceRecord.h"
 
-// The whole command line FFmpeg is started with; its first word is the quoted
-// encoder path and its last the quoted outputPath, the file FFmpeg writes (the
-// export job gives the temporary file beside the user's choice).
-// frameListPath is empty when the job reads a numbered pattern.
+// FFmpeg's argument vector, one element per word, the encoder path first and
+// outputPath (the file FFmpeg writes; the export job gives the temporary file
+// beside the user's choice) last. Nothing is quoted or escaped: each element
+// is one argv entry as the program receives it. frameListPath is empty when
+// the job reads a numbered pattern. pathSeparator joins the sequence's folder
+// to the numbered file name of that pattern: L'\\' for Windows, L'/' for POSIX
+// (every other path is used as given).
+std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
+                                                const ExportOptions& options,
+                                                const std::wstring& outputPath,
+                                                const std::wstring& encoderPath,
+                                                const std::wstring& frameListPath,
+                                                wchar_t pathSeparator);
+
+// The same words as one Windows command line for CreateProcessW: paths and
+// filter graphs in double quotes (a Windows path cannot hold one), the
+// pattern joined with a backslash.
 std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const ExportOptions& options,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath);
+
+// The words as a POSIX sh command that runs exactly that argv, for people to
+// read or paste: words made only of characters no shell treats specially stay
+// bare, every other word goes in single quotes (a quote inside as '\'').
+std::wstring ShellQuotedCommandLine(const std::vector<std::wstring>& words);

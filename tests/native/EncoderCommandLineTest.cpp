@@ -356,3 +356,82 @@ TEST(BuildEncoderCommandLine, ASinglePictureIsOpenedByName) {
 #undef PRORES_TAGS
 
 }  // namespace
+
+namespace {
+
+// /srv/it's 100%/shot_0001.png .. shot_0003.png, 64 x 48, as a Linux farm node names them.
+SequenceRecord LinuxSequence() {
+    SequenceRecord sequence;
+    sequence.folder = L"/srv/it's 100%";
+    sequence.prefix = L"shot \"a\"_";
+    sequence.extension = L".png";
+    sequence.numberWidth = 4;
+    sequence.firstNumber = 1;
+    sequence.lastNumber = 3;
+    sequence.frameCount = 3;
+    sequence.imageWidth = 64;
+    sequence.imageHeight = 48;
+    for (int n = 1; n <= 3; ++n) {
+        sequence.framePaths.push_back(sequence.folder + L"/shot \"a\"_000" + std::to_wstring(n) + L".png");
+    }
+    sequence.loaded = true;
+    return sequence;
+}
+
+const std::vector<std::wstring> kLinuxPicture = {
+    L"-vf", L"scale=out_color_matrix=bt709:out_range=tv", L"-pix_fmt", L"yuv420p", L"-c:v", L"libx264",
+    L"-preset", L"medium", L"-crf", L"23", L"-colorspace", L"bt709", L"-color_primaries", L"bt709",
+    L"-color_trc", L"bt709", L"-color_range", L"tv", L"-movflags", L"+write_colr"};
+
+std::vector<std::wstring> Joined(std::vector<std::wstring> head, const std::vector<std::wstring>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+}  // namespace
+
+TEST(BuildEncoderArguments, OneElementPerWordWithPathsAsTheyAre) {
+    const SequenceRecord sequence = LinuxSequence();
+    const std::wstring output = L"/out/\"final\" 50%.mp4";
+    const std::vector<std::wstring> head = {L"/usr/bin/ffmpeg", L"-y", L"-hide_banner", L"-stats"};
+
+    // The pattern is joined with the separator given; only its '%' are
+    // doubled, the quote stays a plain character of the word.
+    EXPECT_EQ(BuildEncoderArguments(sequence, ExportOptions{}, output, L"/usr/bin/ffmpeg", L"", L'/'),
+              Joined(Joined(head, {L"-framerate", L"24", L"-start_number", L"1", L"-i",
+                                   L"/srv/it's 100%%/shot \"a\"_%04d.png"}),
+                     Joined(kLinuxPicture, {output})));
+
+    EXPECT_EQ(BuildEncoderArguments(sequence, Opts({{&O::fpsIndex, 2}}), output, L"/usr/bin/ffmpeg",
+                                    L"/tmp/kadrix_v2_filelist.Ab%3x.txt", L'/'),
+              Joined(Joined(head, {L"-f", L"concat", L"-safe", L"0", L"-i", L"/tmp/kadrix_v2_filelist.Ab%3x.txt",
+                                   L"-r", L"24000/1001"}),
+                     Joined(kLinuxPicture, {output})));
+
+    // The Windows line is these words with its own quoting and separator.
+    const SequenceRecord shot = ShotSequence();
+    const ExportOptions white = Opts({{&O::alphaIndex, kAlphaWhite}, {&O::formatIndex, kFormatMov}});
+    std::wstring joined;
+    for (const std::wstring& word : BuildEncoderArguments(shot, white, L"C:\\V\\a b.mov", kEncoder, L"", L'\\')) {
+        const bool quoted = word.find_first_of(L"\\ ;") != std::wstring::npos;
+        joined += (joined.empty() ? L"" : L" ") + (quoted ? L"\"" + word + L"\"" : word);
+    }
+    EXPECT_EQ(joined, Build(shot, white, L"C:\\V\\a b.mov"));
+}
+
+TEST(ShellQuotedCommandLine, QuotesOnlyWhatAShellWouldRead) {
+    struct {
+        std::vector<std::wstring> words;
+        const wchar_t* line;
+    } cases[] = {
+        {{L"/usr/bin/ffmpeg", L"-y", L"-i", L"/r/shot_%04d.png", L"+faststart+write_colr", L"a=b:c,d@e"},
+         L"/usr/bin/ffmpeg -y -i /r/shot_%04d.png +faststart+write_colr a=b:c,d@e"},
+        {{L"/opt/my ffmpeg/ffmpeg", L"/srv/it's/x.png"}, L"'/opt/my ffmpeg/ffmpeg' '/srv/it'\\''s/x.png'"},
+        {{L"ffmpeg", L"", L"a\"b", L"$HOME", L"`x`", L"*.png", L"~/a", L"#c", L"a;b", L"a\\b", L"a\nb"},
+         L"ffmpeg '' 'a\"b' '$HOME' '`x`' '*.png' '~/a' '#c' 'a;b' 'a\\b' 'a\nb'"},
+        // Non-ASCII is quoted; as the command name, NAME=value would be an assignment.
+        {{L"A=b/ffmpeg", L"caf\u00e9.png", L"x=y"}, L"'A=b/ffmpeg' 'caf\u00e9.png' x=y"},
+        {{}, L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShellQuotedCommandLine(c.words), c.line) << c.line;
+}
