@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "export/ExportOptions.h"
+
+// What one `kadrix` command line asks for, read without touching the disk.
+enum class CliAction { Export, Help, Version };
+
+struct CliRequest {
+    CliAction action = CliAction::Export;
+    std::vector<std::wstring> inputs;  // as typed: one frame, several files, or a folder
+    std::wstring output;               // as typed
+    // Table rows as the window's lists hold them. formatIndex is the one
+    // --format names, else the one the output's extension names; the range
+    // stays 0 (the whole sequence) unless --range was given.
+    ExportOptions options;
+    bool rangeGiven = false;
+    std::wstring encoderPath;  // --ffmpeg; empty: found as the window finds it
+    bool dryRun = false;
+};
+
+struct CliParse {
+    CliRequest request;
+    std::wstring error;  // empty when the command line is usable
+};
+
+// args are the words after the program name. --help or --version anywhere
+// before "--" wins over everything else, mistakes included. Every other
+// mistake - an unknown option, a missing or unknown value, an option given
+// twice, no input, no output, an output name that does not say the format,
+// a choice the window's format/alpha interlock would not allow - comes back
+// as one error text, and the choices are never quietly changed.
+CliParse ParseCliArguments(const std::vector<std::wstring>& args);
+
+// The spellings --help and the error texts show for an option's values
+// ("--fps", "--quality", ...), in the order of the window's lists; the
+// aliases the parser also takes are left out. Empty for other options.
+std::vector<std::wstring> ShownChoices(const std::wstring& option);
+
+// The typed range against the frame numbers the window shows for a sequence
+// (firstNumber .. firstNumber + frameCount - 1). Empty when it fits or when
+// no range was given.
+std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t frameCount);

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Everything `kadrix` prints, made from plain data. Error texts carry no
+// "kadrix: " prefix and no line end; the console edge adds both.
+
+// The words that differ between the two systems the tool is built for.
+enum class CliSystem { Posix, Windows };
+
+// Exit codes, as --help and the README list them.
+enum CliExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitNoSequence = 3, kExitCancelled = 130 };
+
+// "ffmpeg" or "ffmpeg.exe": the name PATH finds FFmpeg by.
+std::wstring EncoderFileName(CliSystem system);
+
+std::wstring UsageLine();                  // "usage: kadrix INPUT... -o OUTPUT [options]"
+std::wstring HelpText(CliSystem system);   // options, progress format and exit codes
+std::wstring VersionText();                // "kadrix 2.0.0"
+// After a usage error: the usage line and where to find more.
+std::wstring UsageHint();
+
+// Mistakes on the command line (exit code 2).
+std::wstring UnknownOptionText(const std::wstring& word);
+std::wstring MissingValueText(const std::wstring& option);
+std::wstring NoValueTakenText(const std::wstring& option);
+std::wstring GivenTwiceText(const std::wstring& option);
+// "--fps: '23' is not one of 12, 15, ..."
+std::wstring BadValueText(const std::wstring& option, const std::wstring& value,
+                          const std::vector<std::wstring>& choices);
+std::wstring NoInputText();
+std::wstring NoOutputText();
+std::wstring UnknownOutputFormatText(const std::wstring& output);
+std::wstring FormatMismatchText(const std::wstring& output, const std::wstring& format);
+std::wstring AlphaNeedsFormatText();
+// option as typed with its value ("--gpu nvenc"); movWithAlpha false means WebM.
+std::wstring LockedChoiceText(const std::wstring& optionAndValue, bool movWithAlpha);
+std::wstring RangeSyntaxText(const std::wstring& value);
+std::wstring RangeOrderText(int64_t first, int64_t last);
+std::wstring RangeEndsAtZeroText(int64_t first, int64_t last);
+std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast);
+std::wstring FolderAmongFilesText(const std::wstring& folder);
+std::wstring OutputIsAFrameText(const std::wstring& output);
+
+// No sequence in the input (exit code 3).
+std::wstring MissingInputText(const std::wstring& input);
+std::wstring NoImageInFolderText(const std::wstring& folder);
+std::wstring NoSequenceFromFileText(const std::wstring& file);
+std::wstring NoSequenceFromFilesText(size_t fileCount);
+// A warning, the run goes on: one of several files was left out, as the
+// window leaves it out.
+std::wstring SkippedFileText(const std::wstring& file);
+
+// FFmpeg and the export (exit code 1 or 130; a warning for the dry run).
+std::wstring EncoderNotFoundText(CliSystem system);
+std::wstring DryRunWithoutEncoderText(CliSystem system);
+std::wstring ExportFailedText(const std::wstring& reason);
+std::wstring CancelledText(const std::wstring& output);
+
+// "1:02", "12:34", "1:02:03"; seconds rounded to the nearest, nothing below
+// 0; "--:--" for a time that cannot be told.
+std::wstring ClockText(double seconds);
+// " 45%  frame 108/240  61.2 fps  0:02 left" - the updating terminal line;
+// speed and time left only once a speed is known (framesPerSecond > 0).
+std::wstring TerminalProgressLine(int32_t done, int32_t total, double framesPerSecond, double secondsLeft);
+// "progress 45% frame 108/240" - for a farm manager to parse.
+std::wstring PlainProgressLine(int32_t done, int32_t total);
+// "wrote 240 frames in 0:04 to /shots/out.mp4"
+std::wstring FinishedLine(int32_t frames, double seconds, const std::wstring& output);
