@@ -4,10 +4,13 @@
 #include <functional>
 
 // Width and height of a frame read from its file header alone, for every
-// format a sequence may hold (PNG, JPEG, BMP, TIFF, TGA, OpenEXR's data
-// window), without decoding a pixel. Never trusts a length or offset in the
-// file: a truncated or hostile header gives known == false, never a crash or
-// a large allocation.
+// format a sequence may hold (PNG, JPEG, BMP, TIFF and BigTIFF, TGA, and
+// OpenEXR's data window: xMax - xMin + 1 by yMax - yMin + 1), without
+// decoding a pixel. Never trusts a length or offset in the file: a truncated
+// or hostile header gives known == false, never a crash, an endless walk or
+// a buffer sized from the file; no file makes it ask the reader for more
+// than 1 MiB in all.
+// A side of 0 or above 65535 pixels counts as unknown.
 struct ImageSize {
     uint32_t width = 0;
     uint32_t height = 0;

@@ -1,0 +1,8 @@
+# Real frames in every format a sequence may hold, written by Debian's ffmpeg
+# into the build folder (never committed) before the native tests run.
+set(KADRIX_HEADER_SAMPLES ${CMAKE_BINARY_DIR}/header-samples)
+add_test(NAME header_samples
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/native/make-header-samples ${KADRIX_HEADER_SAMPLES})
+set_tests_properties(header_samples PROPERTIES FIXTURES_SETUP header_samples TIMEOUT 600)
+set_property(TEST native_tests APPEND PROPERTY FIXTURES_REQUIRED header_samples)
+set_property(TEST native_tests APPEND PROPERTY ENVIRONMENT "KADRIX_HEADER_SAMPLES=${KADRIX_HEADER_SAMPLES}")
