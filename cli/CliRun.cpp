@@ -1,0 +1,182 @@
+#include "cli/CliRun.h"
+
+#include <atomic>
+#include <chrono>
+#include <unordered_set>
+
+#include "app/WindowTexts.h"
+#include "cli/CliArguments.h"
+#include "cli/CliProgress.h"
+#include "cli/CliSystem.h"
+#include "cli/CliTexts.h"
+#include "export/EncoderDiscovery.h"
+#include "export/ExportRun.h"
+#include "sequence/MultiFileSelection.h"
+#include "sequence/SequenceDetection.h"
+
+namespace {
+
+void ReportError(const std::wstring& text) { WriteError(L"kadrix: " + text + L"\n"); }
+
+int UsageError(const std::wstring& text) {
+    ReportError(text);
+    WriteError(UsageHint() + L"\n");
+    return kExitUsage;
+}
+
+// The sequence the inputs name, found as the window finds it; an exit code
+// other than kExitDone when there is none.
+struct SequenceFound {
+    SequenceRecord sequence;
+    int exitCode = kExitDone;
+};
+
+SequenceFound Failed(int exitCode) {
+    SequenceFound found;
+    found.exitCode = exitCode;
+    return found;
+}
+
+SequenceFound Detected(const std::wstring& frame) {
+    SequenceFound found;
+    found.sequence = DetectSequence(frame);
+    if (!found.sequence.loaded) {
+        ReportError(NoSequenceFromFileText(frame));
+        found.exitCode = kExitNoSequence;
+    }
+    return found;
+}
+
+// One input: a frame, or a folder opened at its first image.
+SequenceFound FromOneInput(const std::wstring& input) {
+    switch (KindOfPath(input)) {
+    case PathKind::Missing:
+        ReportError(MissingInputText(input));
+        return Failed(kExitNoSequence);
+    case PathKind::Folder: {
+        const std::wstring first = FirstImageInFolder(input);
+        if (first.empty()) {
+            ReportError(NoImageInFolderText(input));
+            return Failed(kExitNoSequence);
+        }
+        return Detected(first);
+    }
+    case PathKind::File:
+        break;
+    }
+    return Detected(input);
+}
+
+// Several inputs: exactly those files, in the order and without the doubles
+// the window's queue would give them.
+SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs) {
+    for (const std::wstring& input : inputs) {
+        if (KindOfPath(input) == PathKind::Folder) return Failed(UsageError(FolderAmongFilesText(input)));
+    }
+    const std::vector<std::wstring> paths = SortedUniquePaths(inputs);
+    if (paths.size() == 1) return FromOneInput(paths.front());
+
+    SequenceFound found;
+    found.sequence = BuildSequenceFromFiles(paths);
+    if (!found.sequence.loaded) {
+        ReportError(NoSequenceFromFilesText(paths.size()));
+        found.exitCode = kExitNoSequence;
+        return found;
+    }
+    // The window leaves such files out without a word; a farm job should
+    // hear of a frame it asked for and did not get.
+    // The builder keeps every path it takes exactly as given.
+    const std::unordered_set<std::wstring> taken(found.sequence.framePaths.begin(), found.sequence.framePaths.end());
+    for (const std::wstring& path : paths) {
+        if (taken.count(path) == 0) ReportError(SkippedFileText(path));
+    }
+    return found;
+}
+
+SequenceFound FindSequence(const std::vector<std::wstring>& inputs) {
+    std::vector<std::wstring> absolute;
+    for (const std::wstring& input : inputs) absolute.push_back(AbsolutePath(input));
+    return absolute.size() == 1 ? FromOneInput(absolute.front()) : FromSeveralInputs(absolute);
+}
+
+// --ffmpeg as given, made absolute; a bare name is left for the system's own
+// search, as a shell would leave it. Without --ffmpeg, found as the window
+// finds it.
+std::wstring EncoderToRun(const std::wstring& given) {
+    if (given.empty()) return FindEncoder();
+    if (given.find_first_of(L"/\\") == std::wstring::npos) return given;
+    return AbsolutePath(given);
+}
+
+int Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
+           const std::wstring& encoderPath) {
+    static std::atomic<bool> cancel{false};
+    CancelOnInterrupt(cancel);
+
+    ProgressReport report(OutputIsTerminal());
+    const auto start = std::chrono::steady_clock::now();
+    const auto secondsSoFar = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const ExportRunResult result = RunExport(
+        sequence, options, output, encoderPath,
+        [&](int done, int total) {
+            const std::wstring text = report.Update(done, total, secondsSoFar());
+            if (!text.empty()) WriteOutput(text);
+        },
+        cancel);
+    ExportSettled();
+    WriteOutput(report.Finish());
+
+    if (result.cancelled) {
+        ReportError(CancelledText(output));
+        return kExitCancelled;
+    }
+    if (!result.success) {
+        ReportError(ExportFailedText(result.message));
+        return kExitFailed;
+    }
+    WriteOutput(FinishedLine(result.framesWritten, secondsSoFar(), output) + L"\n");
+    return kExitDone;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::wstring>& args) {
+    const CliParse parse = ParseCliArguments(args);
+    const CliRequest& request = parse.request;
+    if (request.action == CliAction::Help) {
+        WriteOutput(HelpText(ThisSystem()));
+        return kExitDone;
+    }
+    if (request.action == CliAction::Version) {
+        WriteOutput(VersionText() + L"\n");
+        return kExitDone;
+    }
+    if (!parse.error.empty()) return UsageError(parse.error);
+
+    SequenceFound found = FindSequence(request.inputs);
+    if (found.exitCode != kExitDone) return found.exitCode;
+    const SequenceRecord& sequence = found.sequence;
+
+    const std::wstring rangeError = RangeError(request, sequence.firstNumber, sequence.frameCount);
+    if (!rangeError.empty()) return UsageError(rangeError);
+    const std::wstring output = AbsolutePath(request.output);
+    if (IsOneOfFiles(output, sequence.framePaths)) return UsageError(OutputIsAFrameText(request.output));
+
+    const std::wstring encoderPath = EncoderToRun(request.encoderPath);
+    if (request.dryRun) {
+        std::wstring shownEncoder = encoderPath;
+        if (shownEncoder.empty()) {
+            ReportError(DryRunWithoutEncoderText(ThisSystem()));
+            shownEncoder = EncoderFileName(ThisSystem());
+        }
+        WriteOutput(EncoderCommandText(sequence, request.options, output, shownEncoder) + L"\n");
+        return kExitDone;
+    }
+    if (encoderPath.empty()) {
+        ReportError(EncoderNotFoundText(ThisSystem()));
+        return kExitFailed;
+    }
+    return Export(sequence, request.options, output, encoderPath);
+}

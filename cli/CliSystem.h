@@ -1,0 +1,42 @@
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+#include "cli/CliTexts.h"
+#include "export/ExportOptions.h"
+#include "sequence/SequenceRecord.h"
+
+// What the command-line front end asks of the system it runs on; answered by
+// PosixSystem.cpp on Linux and WindowsSystem.cpp for kadrix.exe.
+
+CliSystem ThisSystem();
+
+// Standard output, written at once (a farm manager reads it line by line),
+// and standard error. Text goes out as UTF-8, or as UTF-16 to a Windows
+// console.
+void WriteOutput(const std::wstring& text);
+void WriteError(const std::wstring& text);
+// True when standard output is a terminal a person watches.
+bool OutputIsTerminal();
+
+enum class PathKind { Missing, File, Folder };
+PathKind KindOfPath(const std::wstring& path);
+// The path from the root, so a sequence's folder is never empty.
+std::wstring AbsolutePath(const std::wstring& path);
+// The first image file in the folder in the order the file system lists it,
+// as the window opens a folder named on its command line; sub-folders are not
+// entered. Empty when there is none.
+std::wstring FirstImageInFolder(const std::wstring& folder);
+// True when path names the same file as one of files.
+bool IsOneOfFiles(const std::wstring& path, const std::vector<std::wstring>& files);
+
+// The FFmpeg command line, as text a user could run, that an export of this
+// sequence to output would start. Writes nothing to the disk.
+std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
+                                const std::wstring& output, const std::wstring& encoderPath);
+
+// From here on Ctrl+C and the system's other ways of stopping a console
+// program only set cancel, so the export can stop FFmpeg and keep the old
+// output. Call ExportSettled once the export is over and FFmpeg is gone.
+void CancelOnInterrupt(std::atomic<bool>& cancel);
+void ExportSettled();

@@ -1,0 +1,62 @@
+# `kadrix`, the command-line tool: the pure part is in the portable sources
+# (cli/Sources.cmake); here are its platform edges, its entry point, its tests
+# and its benchmark. Included by cmake/Windows.cmake after KadrixV2 and by
+# cmake/Native.cmake after the POSIX library.
+set(KADRIX_CLI_DIR ${PROJECT_SOURCE_DIR}/cli)
+
+if(WIN32)
+  # A console program, statically linked like KadrixV2.exe and put beside
+  # it, where it finds the same ffmpeg.exe.
+  add_executable(kadrix
+    ${KADRIX_CLI_DIR}/CliRun.cpp
+    ${KADRIX_CLI_DIR}/WindowsSystem.cpp
+    ${KADRIX_CLI_DIR}/WindowsExportRun.cpp
+    ${KADRIX_CLI_DIR}/WindowsMain.cpp)
+  target_link_libraries(kadrix PRIVATE kadrix_core)
+  set_target_properties(kadrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
+  kadrix_warnings(kadrix)
+
+  if(KADRIX_BUILD_TESTS)
+    # Runs kadrix.exe as a farm would and holds its answers against the
+    # window's own functions; registered by cli/WineTests.cmake.
+    add_executable(kadrix_cli_wine_tests
+      ${PROJECT_SOURCE_DIR}/tests/cli/CliWineTest.cpp
+      ${PROJECT_SOURCE_DIR}/tests/windows/TestFiles.cpp
+      ${PROJECT_SOURCE_DIR}/tests/windows/main.cpp)
+    target_link_libraries(kadrix_cli_wine_tests PRIVATE kadrix_core GTest::gtest)
+    kadrix_warnings(kadrix_cli_wine_tests)
+    add_dependencies(kadrix_cli_wine_tests kadrix)
+  endif()
+  return()
+endif()
+
+if(NOT TARGET kadrix_posix)
+  return()
+endif()
+
+add_executable(kadrix
+  ${KADRIX_CLI_DIR}/CliRun.cpp
+  ${KADRIX_CLI_DIR}/PosixSystem.cpp
+  ${KADRIX_CLI_DIR}/PosixMain.cpp)
+target_link_libraries(kadrix PRIVATE kadrix_posix)
+kadrix_warnings(kadrix)
+
+if(KADRIX_BUILD_TESTS)
+  # The real binary against Debian's ffmpeg: exit codes, signals, output.
+  add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp)
+  target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
+  kadrix_warnings(kadrix_cli_tests)
+  add_dependencies(kadrix_cli_tests kadrix)
+  add_test(NAME cli_tests COMMAND kadrix_cli_tests)
+  set_tests_properties(cli_tests PROPERTIES
+    ENVIRONMENT "KADRIX_CLI=$<TARGET_FILE:kadrix>;KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/cli-test-output"
+    TIMEOUT 900)
+endif()
+
+if(KADRIX_BUILD_BENCH)
+  add_custom_target(bench_cli
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/cli_export_bench $<TARGET_FILE:kadrix> ${CMAKE_BINARY_DIR}/bench-cli
+    DEPENDS kadrix
+    USES_TERMINAL
+    VERBATIM)
+endif()

@@ -1,0 +1,136 @@
+#include "cli/CliSystem.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "export/EncoderCommandLine.h"
+#include "export/ExportFrames.h"
+#include "export/FrameListFile.h"
+#include "export/Utf8Text.h"
+#include "sequence/FrameName.h"
+
+namespace {
+
+std::atomic<bool>* cancelFlag = nullptr;
+HANDLE settledEvent = nullptr;
+
+// A console gets UTF-16 as it is; a pipe or a file gets UTF-8 bytes, which
+// is what a farm manager or a log reads.
+void WriteTo(DWORD which, const std::wstring& text) {
+    if (text.empty()) return;
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const std::string bytes = Utf8FromWide(text);
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::vector<wchar_t> full(size);
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return length > 0 && length < size ? std::wstring(full.data(), length) : path;
+}
+
+std::wstring LongPath(const std::wstring& path) {
+    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return path;
+    std::vector<wchar_t> longPath(size);
+    const DWORD length = GetLongPathNameW(path.c_str(), longPath.data(), size);
+    return length > 0 && length < size ? std::wstring(longPath.data(), length) : path;
+}
+
+std::wstring ExtensionOf(const wchar_t* name) {
+    const wchar_t* dot = wcsrchr(name, L'.');
+    return dot ? dot : L"";
+}
+
+// Ctrl+C and Ctrl+Break return at once: the export sees the flag and stops
+// FFmpeg. Closing the console (or logging off) ends the process as soon as
+// this returns, so it first waits until FFmpeg is gone; Windows allows a
+// handler about five seconds.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (cancelFlag) cancelFlag->store(true);
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        if (settledEvent) WaitForSingleObject(settledEvent, 4500);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+CliSystem ThisSystem() { return CliSystem::Windows; }
+
+void WriteOutput(const std::wstring& text) { WriteTo(STD_OUTPUT_HANDLE, text); }
+
+void WriteError(const std::wstring& text) { WriteTo(STD_ERROR_HANDLE, text); }
+
+bool OutputIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+PathKind KindOfPath(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+std::wstring AbsolutePath(const std::wstring& path) { return FullPath(path); }
+
+std::wstring FirstImageInFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return L"";
+    std::wstring found;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (IsImageExtension(ExtensionOf(entry.cFileName))) {
+            found = folder + L"\\" + entry.cFileName;
+            break;
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return found;
+}
+
+// As the window compares a chosen output with the frames: the full long
+// name, without regard to case.
+bool IsOneOfFiles(const std::wstring& path, const std::vector<std::wstring>& files) {
+    const std::wstring full = LongPath(FullPath(path));
+    for (const std::wstring& file : files) {
+        if (CompareStringOrdinal(full.c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    }
+    return false;
+}
+
+std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
+                                const std::wstring& output, const std::wstring& encoderPath) {
+    const std::wstring frameList = NeedsFrameList(sequence, options) ? FrameListPath() : L"";
+    return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList);
+}
+
+void CancelOnInterrupt(std::atomic<bool>& cancel) {
+    cancelFlag = &cancel;
+    if (!settledEvent) settledEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+void ExportSettled() {
+    if (settledEvent) SetEvent(settledEvent);
+}

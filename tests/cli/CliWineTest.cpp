@@ -1,0 +1,220 @@
+// kadrix.exe run as a render farm runs it: a separate process with its
+// output in pipes, against the Windows ffmpeg.exe. What it prints is held
+// against the window's own functions for the same frames and options.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../windows/TestFiles.h"
+#include "export/EncoderCommandLine.h"
+#include "export/ExportFrames.h"
+#include "export/FrameListFile.h"
+#include "export/Utf8Text.h"
+#include "sequence/MultiFileSelection.h"
+#include "sequence/SequenceDetection.h"
+
+namespace {
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+}
+
+struct Finished {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+// Everything until the pipe ends, on a thread of its own so that a full
+// stderr never blocks a process that is still writing stdout.
+std::thread Drain(HANDLE pipe, std::string& into) {
+    return std::thread([pipe, &into] {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0) into.append(buffer, read);
+        CloseHandle(pipe);
+    });
+}
+
+// Runs kadrix.exe with the words given; each word is quoted, which is enough
+// for paths and option values (none ends in a backslash or holds a quote).
+Finished RunKadrix(const std::vector<std::wstring>& words) {
+    Finished finished;
+    std::wstring commandLine = L"\"" + Environment(L"KADRIX_CLI") + L"\"";
+    for (const std::wstring& word : words) commandLine += L" \"" + word + L"\"";
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!CreatePipe(&outRead, &outWrite, &inheritable, 0) || !CreatePipe(&errRead, &errWrite, &inheritable, 0)) {
+        ADD_FAILURE() << "no pipes";
+        return finished;
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process = {};
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    const BOOL started = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    std::thread outReader = Drain(outRead, finished.out);
+    std::thread errReader = Drain(errRead, finished.err);
+    if (started) {
+        if (WaitForSingleObject(process.hProcess, 300000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "kadrix.exe did not end";
+            TerminateProcess(process.hProcess, 99);
+        }
+        GetExitCodeProcess(process.hProcess, &finished.exitCode);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    } else {
+        ADD_FAILURE() << "kadrix.exe did not start: " << Utf8FromWide(commandLine);
+    }
+    outReader.join();
+    errReader.join();
+    return finished;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool IsMp4Family(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0; }
+
+class KadrixExeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Environment(L"KADRIX_CLI").empty()) << "KADRIX_CLI must name kadrix.exe";
+        encoder = Environment(L"KADRIX_TEST_FFMPEG");
+        ASSERT_TRUE(FileExists(encoder)) << "KADRIX_TEST_FFMPEG must name ffmpeg.exe";
+        outputFolder = Environment(L"KADRIX_TEST_OUTPUT");
+        if (outputFolder.empty()) outputFolder = frames.path;
+        outputFolder += L"\\cli";
+        CreateDirectoryW(outputFolder.c_str(), nullptr);
+        for (int number = 1; number <= 24; ++number) {
+            ASSERT_TRUE(WriteShadedFrame(Frame(number), 64, 48, number));
+        }
+    }
+
+    std::wstring Frame(int number) const {
+        wchar_t name[32];
+        swprintf(name, 32, L"shot_%04d.png", number);
+        return frames / name;
+    }
+
+    std::wstring Output(const wchar_t* name) const { return outputFolder + L"\\" + name; }
+
+    TempFolder frames;
+    std::wstring encoder;
+    std::wstring outputFolder;
+};
+
+TEST_F(KadrixExeTest, PatternJobWritesTheVideoAndReportsEachPercent) {
+    const std::wstring output = Output(L"pattern.mp4");
+    DeleteFileW(output.c_str());
+    // No --ffmpeg: found beside kadrix.exe, as the window finds its own.
+    const Finished run = RunKadrix({Frame(7), L"-o", output, L"--fps", L"25"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "progress 100% frame 24/24\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "wrote 24 frames in ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, " to " + Utf8FromWide(output) + "\n")) << run.out;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(output)));
+}
+
+TEST_F(KadrixExeTest, ListJobOfChosenFilesWritesExactlyThoseFrames) {
+    const std::wstring output = Output(L"list.mov");
+    DeleteFileW(output.c_str());
+    // 3, 5 and 11: not consecutive, so FFmpeg is given a list of the files.
+    const Finished run =
+        RunKadrix({Frame(11), Frame(3), Frame(5), L"-o", output, L"--ffmpeg", encoder, L"--quality", L"high"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 3 frames in ")) << run.out;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(output)));
+    EXPECT_FALSE(FileExists(FrameListPath())) << "the frame list outlived its job";
+}
+
+// --dry-run prints, byte for byte, the command line the window's job builds
+// for the same sequence and options (given the final output name).
+TEST_F(KadrixExeTest, DryRunPrintsTheWindowsCommandLine) {
+    ExportOptions white;
+    white.fpsIndex = 2;
+    white.qualityIndex = 3;
+    white.codecIndex = 1;
+    white.presetIndex = 6;
+    white.formatIndex = 1;
+    white.alphaIndex = 2;
+    white.rangeStart = 3;
+    white.rangeEnd = 10;
+    ExportOptions webm;
+    webm.formatIndex = 2;
+    webm.alphaIndex = 3;
+    webm.qualityIndex = 0;
+    ExportOptions nvenc;
+    nvenc.gpuIndex = 1;
+    nvenc.presetIndex = 0;
+    struct Case {
+        std::vector<std::wstring> inputs;
+        std::vector<std::wstring> options;
+        const wchar_t* output;
+        ExportOptions expected;
+        bool list;
+    };
+    const Case cases[] = {
+        {{Frame(1)}, {}, L"plain.mp4", ExportOptions(), false},
+        {{Frame(12)},
+         {L"--fps", L"23.976", L"--quality", L"high", L"--codec", L"h265", L"--preset", L"slow", L"--alpha", L"white",
+          L"--range", L"3-10"},
+         L"white.mov", white, false},
+        {{Frame(2)}, {L"--alpha", L"preserve", L"--quality", L"lowest"}, L"alpha.webm", webm, false},
+        {{Frame(1), Frame(2), Frame(4)}, {L"--gpu", L"nvenc", L"--preset", L"ultrafast"}, L"nvenc.mp4", nvenc, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> words = c.inputs;
+        words.insert(words.end(), {L"-o", Output(c.output), L"--ffmpeg", encoder, L"--dry-run"});
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Finished run = RunKadrix(words);
+        EXPECT_EQ(run.exitCode, 0u) << run.err;
+
+        const SequenceRecord sequence =
+            c.inputs.size() == 1 ? DetectSequence(c.inputs.front()) : BuildSequenceFromFiles(c.inputs);
+        ASSERT_TRUE(sequence.loaded);
+        EXPECT_EQ(NeedsFrameList(sequence, c.expected), c.list) << Utf8FromWide(c.output);
+        const std::wstring expected = BuildEncoderCommandLine(sequence, c.expected, Output(c.output), encoder,
+                                                              c.list ? FrameListPath() : L"");
+        EXPECT_EQ(run.out, Utf8FromWide(expected) + "\n");
+        EXPECT_FALSE(FileExists(Output(c.output))) << "a dry run wrote the video";
+    }
+}
+
+TEST_F(KadrixExeTest, RefusalsEndWithTheirExitCodes) {
+    struct Case {
+        std::vector<std::wstring> words;
+        DWORD exitCode;
+        const char* says;
+    };
+    const std::wstring mp4 = Output(L"refused.mp4");
+    const Case cases[] = {
+        {{Frame(1), L"-o", mp4, L"--alpha", L"preserve"}, 2, "MP4 cannot carry alpha"},
+        {{Frame(1), L"-o", mp4, L"--range", L"20-30"}, 2, "is outside the sequence, whose frames are 1-24"},
+        {{frames / L"nothing_0001.png", L"-o", mp4}, 3, "does not exist"},
+        {{Frame(1), L"-o", mp4, L"--ffmpeg", frames / L"no-ffmpeg.exe"}, 1, "export failed: Failed to start FFmpeg"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = RunKadrix(c.words);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+        EXPECT_FALSE(FileExists(mp4));
+    }
+}
+
+}  // namespace
