@@ -1,0 +1,217 @@
+#include "export/ExportRun.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+#include "export/EncoderCommandLine.h"
+#include "export/ExportFrames.h"
+#include "export/ExportTexts.h"
+#include "export/FfmpegTranscript.h"
+#include "export/FrameListFile.h"
+#include "export/ProgressParser.h"
+#include "export/TemporaryOutput.h"
+#include "export/Utf8Text.h"
+#include "posix/ChildProcess.h"
+#include "posix/NativePath.h"
+#include "posix/PatternCover.h"
+#include "posix/ScopedFd.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The cancel flag is looked at least this often, output or not.
+const milliseconds kCancelPoll(100);
+// What FFmpeg gets after SIGTERM to finish on its own before SIGKILL.
+const milliseconds kStopGrace(2000);
+// How long an FFmpeg that has closed its output may take to exit.
+const milliseconds kExitWait(5000);
+
+std::wstring ErrnoText(int error) {
+    return WideFromUtf8(std::generic_category().message(error));
+}
+
+// The window's texts say "Windows error N"; here the system's own words fit.
+std::wstring OutputFolderFailedPosixText(int error) {
+    return L"Cannot create the video in the chosen folder (" + ErrnoText(error) +
+           L"). Nothing was exported and no file was changed.";
+}
+
+std::wstring FrameListFailedText(int error) {
+    return L"Cannot write the frame list in the temporary folder (" + ErrnoText(error) +
+           L"). Nothing was exported and no file was changed.";
+}
+
+// Files that must not outlive the run, whatever way it ends.
+struct RunFiles {
+    std::wstring temporary;  // kept only by a clean finish (moved) or a failed move
+    std::wstring frameList;
+    bool keepTemporary = false;
+
+    ~RunFiles() {
+        if (!frameList.empty()) unlink(NativeFromWide(frameList).c_str());
+        if (!keepTemporary) DeleteTemporaryOutput(temporary);
+    }
+};
+
+struct Reading {
+    ProgressParser parser;
+    FfmpegTranscript transcript;
+    int lastReported = -1;
+};
+
+// One chunk of FFmpeg's merged output: kept for the failure text, and its
+// newest "frame=" value reported once (each pass over the parser's text
+// repeats the earlier values).
+void Consume(Reading& reading, const char* bytes, size_t count, ExportRunResult& result,
+             const std::function<void(int, int)>& progress) {
+    reading.transcript.Feed(bytes, count);
+    const std::vector<int> values = FeedProgress(reading.parser, bytes, count);
+    if (values.empty()) return;
+    result.framesWritten = values.back();
+    if (values.back() == reading.lastReported) return;
+    reading.lastReported = values.back();
+    if (progress) progress(result.framesWritten, result.frameTotal);
+}
+
+enum class ReadEnd { Closed, Cancelled, TimedOut };
+
+using Clock = std::chrono::steady_clock;
+
+// Reads FFmpeg's output until it closes it or the cancel flag is set.
+ReadEnd ReadWhileEncoding(int fd, Reading& reading, ExportRunResult& result,
+                          const std::function<void(int, int)>& progress, const std::atomic<bool>& cancel) {
+    char buffer[4096];
+    for (;;) {
+        if (cancel.load()) return ReadEnd::Cancelled;
+        pollfd watch = {fd, POLLIN, 0};
+        const int ready = poll(&watch, 1, static_cast<int>(kCancelPoll.count()));
+        if (ready < 0 && errno != EINTR) return ReadEnd::Closed;
+        if (ready <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return ReadEnd::Closed;
+        Consume(reading, buffer, static_cast<size_t>(n), result, progress);
+    }
+}
+
+// While FFmpeg stops, its output is still drained (and kept for the record),
+// so one that has much to say on its way out never blocks on a full pipe.
+ReadEnd DrainUntil(int fd, Reading& reading, Clock::time_point deadline) {
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return ReadEnd::TimedOut;
+        pollfd watch = {fd, POLLIN, 0};
+        const int ready = poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) return ReadEnd::Closed;
+        if (ready <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return ReadEnd::Closed;
+        reading.transcript.Feed(buffer, static_cast<size_t>(n));
+    }
+}
+
+ExportRunResult Cancelled(ExportRunResult result) {
+    result.success = false;
+    result.cancelled = true;
+    result.message = kCancelledText;
+    return result;
+}
+
+}  // namespace
+
+ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
+                          const std::wstring& outputPath, const std::wstring& encoderPath,
+                          const std::function<void(int done, int total)>& progress,
+                          const std::atomic<bool>& cancel) {
+    ExportRunResult result;
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    result.frameTotal = span.frameTotal;
+    if (cancel.load()) return Cancelled(result);
+
+    RunFiles files;
+    const TemporaryOutput temporary = CreateTemporaryOutput(outputPath);
+    if (temporary.path.empty()) {
+        result.message = OutputFolderFailedPosixText(static_cast<int>(temporary.error));
+        return result;
+    }
+    files.temporary = temporary.path;
+
+    if (PosixNeedsFrameList(sequence, options)) {
+        // Only the frames of the range, so the list and the progress total agree.
+        const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
+                                               sequence.framePaths.begin() + span.lastIndex + 1);
+        files.frameList = WriteFrameList(frames, options);
+        if (files.frameList.empty()) {
+            result.message = FrameListFailedText(errno);
+            return result;
+        }
+    }
+
+    std::vector<std::string> argv;
+    for (const std::wstring& word :
+         BuildEncoderArguments(sequence, options, files.temporary, encoderPath, files.frameList, L'/')) {
+        argv.push_back(NativeFromWide(word));
+    }
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.message = kPipeFailedText;
+        return result;
+    }
+    ScopedFd readEnd(pipeEnds[0]);
+    ScopedFd writeEnd(pipeEnds[1]);
+    int startError = 0;
+    ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), startError);
+    // Closed at once, so the read end reports the end as soon as FFmpeg exits.
+    writeEnd.Close();
+    if (!ffmpeg.Started()) {
+        result.message = kStartFailedText;
+        return result;
+    }
+
+    Reading reading;
+    if (ReadWhileEncoding(readEnd.Get(), reading, result, progress, cancel) == ReadEnd::Cancelled) {
+        // SIGTERM lets FFmpeg close its files (whatever it wrote is thrown
+        // away); SIGKILL if it has not ended within the grace.
+        const auto deadline = Clock::now() + kStopGrace;
+        ffmpeg.Signal(SIGTERM);
+        DrainUntil(readEnd.Get(), reading, deadline);
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (!ffmpeg.WaitFor(std::max(left, milliseconds(0)))) ffmpeg.Signal(SIGKILL);
+    } else if (!ffmpeg.WaitFor(kExitWait)) {
+        // Output closed but still running after the wait: the job is over
+        // either way, and its file cannot be cleaned up while it writes.
+        ffmpeg.Stop(kStopGrace);
+    }
+    ffmpeg.WaitFor(milliseconds(-1));
+    reading.transcript.Finish();
+
+    // Read once: the file decision and the text must agree.
+    if (cancel.load()) return Cancelled(result);
+    if (ffmpeg.ExitCode() != 0) {
+        const std::wstring reason = WideFromUtf8(reading.transcript.TellingErrorLine());
+        result.message = FfmpegErrorText(ffmpeg.ExitCode(), reason);
+        return result;
+    }
+    if (!MoveOverTarget(files.temporary, outputPath)) {
+        // The new video stays where it is, and the text says where that is.
+        files.keepTemporary = true;
+        result.message = ReplaceFailedText(outputPath, files.temporary);
+        return result;
+    }
+    files.keepTemporary = true;  // it is the target now
+    result.success = true;
+    result.message = kCompleteText;
+    return result;
+}
