@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "../FrameShade.h"
+#include "driver/SaveDialog.h"
 #include "../windows/TestFiles.h"
 
 namespace e2e {
@@ -58,6 +59,60 @@ std::string Printable(const std::vector<std::wstring>& texts) {
     return out;
 }
 
+bool IsExportRunningText(const std::wstring& text) {
+    return text.rfind(L"Encoding...", 0) == 0 || text == L"Cancelling...";
+}
+
+testing::AssertionResult StartExportTo(KadrixWindow& app, const std::wstring& output) {
+    DeleteFileW(output.c_str());
+    HWND dialog = OpenSaveDialog(app, 15000);
+    if (!dialog) return testing::AssertionFailure() << "no save dialog after Export";
+    if (!SetDialogFileName(dialog, output)) return testing::AssertionFailure() << "the save dialog took no file name";
+    if (!ConfirmSaveDialog(dialog, IDNO, 15000)) return testing::AssertionFailure() << "the save dialog did not close";
+    return testing::AssertionSuccess();
+}
+
+std::wstring WaitForExportEnd(const KadrixWindow& app, const std::wstring& before, DWORD timeoutMs) {
+    std::wstring text;
+    WaitUntil(
+        [&] {
+            text = app.Status();
+            return text != before && !IsExportRunningText(text);
+        },
+        timeoutMs, 20);
+    return text;
+}
+
+HWND StartExportWithOptionsOpen(KadrixWindow& app, const std::wstring& output) {
+    const auto started = StartExportTo(app, output);
+    if (!started) {
+        ADD_FAILURE() << started.message();
+        return nullptr;
+    }
+    app.PostClick(kOptionsButton);
+    HWND options = WaitForOptions(app.ProcessId(), 10000);
+    const std::wstring status = app.Status();
+    if (!options) {
+        ADD_FAILURE() << "the gear button opened no Options window during the export";
+    } else if (!IsExportRunningText(status)) {
+        ADD_FAILURE() << "the export had ended (\"" << Narrow(status) << "\") before Options opened; export more frames";
+    }
+    return options;
+}
+
+void ExpectCentredOn(HWND window, HWND owner, int clientWidth, int clientHeight) {
+    EXPECT_EQ(GetWindow(window, GW_OWNER), owner) << "not owned by the main window";
+    const SIZE client = ClientSizeOf(window);
+    EXPECT_EQ(client.cx, clientWidth);
+    EXPECT_EQ(client.cy, clientHeight);
+    const SIZE outer = OuterSize(window);
+    const POINT centred = CentredOn(owner, outer.cx, outer.cy);
+    RECT at = {};
+    GetWindowRect(window, &at);
+    EXPECT_EQ(at.left, centred.x) << "not centred across the main window";
+    EXPECT_EQ(at.top, centred.y) << "not centred down the main window";
+}
+
 void AppTest::SetUp() {
     ASSERT_FALSE(AppPath().empty()) << "KADRIX_APP must name the KadrixV2.exe to test";
     ASSERT_TRUE(PathExists(AppPath())) << "no program at " << Narrow(AppPath());
@@ -112,7 +167,7 @@ ChildProcess AppTest::StartInstance(const std::wstring& argumentTail) {
 }
 
 void AppTest::KeepPicture(HWND window, const std::wstring& name) {
-    const Screenshot shot = CaptureClient(window);
+    const Screenshot shot = CaptureClientSettled(window);
     EXPECT_FALSE(KeepScreenshot(shot, name).empty()) << "could not keep the screenshot " << Narrow(name);
 }
 

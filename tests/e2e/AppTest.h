@@ -11,6 +11,7 @@
 
 #include "driver/Environment.h"
 #include "driver/KadrixWindow.h"
+#include "driver/OwnedWindows.h"
 #include "driver/Processes.h"
 #include "driver/Screenshot.h"
 #include "driver/Wait.h"
@@ -44,6 +45,22 @@ testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, 
 std::vector<std::wstring> TextsUntil(const std::function<std::wstring()>& read, const std::wstring& last,
                                      DWORD timeoutMs);
 std::string Printable(const std::vector<std::wstring>& texts);
+
+// True while the status line shows an export at work.
+bool IsExportRunningText(const std::wstring& text);
+// Presses Export, names output in the save dialog and saves: the export
+// starts. A file already at output is deleted first.
+testing::AssertionResult StartExportTo(KadrixWindow& app, const std::wstring& output);
+// Waits until the status line has left before and shows no running export
+// any more; returns what it shows then.
+std::wstring WaitForExportEnd(const KadrixWindow& app, const std::wstring& before, DWORD timeoutMs);
+// Starts an export to output and presses the gear button while it runs (the
+// button stays usable during an export). The Options window, or null with a
+// failure added; a failure too when the export had ended before Options came.
+HWND StartExportWithOptionsOpen(KadrixWindow& app, const std::wstring& output);
+// window has a client area of clientWidth x clientHeight and stands centred
+// on owner, which owns it.
+void ExpectCentredOn(HWND window, HWND owner, int clientWidth, int clientHeight);
 
 class AppTest : public testing::Test {
 protected:

@@ -18,10 +18,6 @@ constexpr UINT kClipWidth = 640;
 constexpr UINT kClipHeight = 360;
 constexpr DWORD kExportTimeoutMs = 300000;
 
-bool IsExportRunningText(const std::wstring& text) {
-    return text.rfind(L"Encoding...", 0) == 0 || text == L"Cancelling...";
-}
-
 // "Encoding... N%  (frame a / b)" exactly, with N the truncated percentage.
 bool IsProgressText(const std::wstring& text, int total) {
     int percent = 0, done = 0, all = 0;
@@ -186,12 +182,24 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
     }
     EXPECT_GE(progressTexts, 1) << "no progress text seen; status texts seen:" << Printable(watch.statuses);
     EXPECT_EQ(app->ProgressPosition(), 100);
-
-    // The window is back to idle and usable at once.
-    EXPECT_TRUE(IsWindowEnabled(app->Handle()));
     ExpectIdle(*app);
     EXPECT_GT(ReadBytes(output).size(), 1000u) << Narrow(output);
+
+    // The "Done" popup (on by default) holds the main window until its OK.
+    HWND popup = WaitForDonePopup(app->ProcessId(), 10000);
+    ASSERT_NE(popup, nullptr) << "no \"Done\" popup after a successful export";
+    ExpectCentredOn(popup, app->Handle(), 260, 140);
+    EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window is usable while the popup is open";
+    EXPECT_EQ(TextOf(GetDlgItem(popup, kDoneGlyph)), L"\u2714");
+    EXPECT_EQ(TextOf(GetDlgItem(popup, kDoneMessage)), L"Video exported successfully!");
+    EXPECT_EQ(TextOf(GetDlgItem(popup, kOwnedOkButton)), L"OK");
     KeepPicture(app->Handle(), L"after_export");
+    ASSERT_TRUE(PressDialogButton(popup, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000)) << "OK did not close the popup";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000))
+        << "the main window stays disabled after the popup closed";
+    EXPECT_EQ(app->Status(), L"Export complete!");
+    ExpectIdle(*app);
 }
 
 TEST_F(ExportTest, CancelStopsTheEncoderAndSaysSo) {

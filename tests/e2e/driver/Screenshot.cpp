@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "driver/Environment.h"
+#include "driver/Wait.h"
 #include "sequence/GdiPlus.h"
 
 namespace e2e {
@@ -89,6 +90,38 @@ Screenshot CaptureClient(HWND window) {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return shot;
+}
+
+namespace {
+
+bool OnTopAcrossClient(HWND window) {
+    RECT client = {};
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
+    const POINT points[] = {{0, 0}, {client.right - 1, 0}, {0, client.bottom - 1},
+                            {client.right - 1, client.bottom - 1}, {client.right / 2, client.bottom / 2}};
+    for (POINT point : points) {
+        ClientToScreen(window, &point);
+        HWND hit = WindowFromPoint(point);
+        if (hit != window && !IsChild(window, hit)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Screenshot CaptureClientSettled(HWND window, DWORD timeoutMs) {
+    Screenshot last;
+    WaitUntil(
+        [&] {
+            const Screenshot first = CaptureClient(window);
+            last = first;
+            if (!OnTopAcrossClient(window)) return false;
+            Sleep(150);
+            last = CaptureClient(window);
+            return !last.Empty() && first.pixels == last.pixels;
+        },
+        timeoutMs, 20);
+    return last;
 }
 
 std::wstring KeepScreenshot(const Screenshot& shot, const std::wstring& name) {

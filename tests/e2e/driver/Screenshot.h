@@ -22,6 +22,13 @@ struct Screenshot {
 // brought to the front first. Empty on failure.
 Screenshot CaptureClient(HWND window);
 
+// CaptureClient once the screen has caught up: window is on top at the
+// corners and middle of its client area, and two pictures a moment apart
+// agree. Raising a window takes effect on the screen a little later, so a
+// picture taken at once may still show what covered it. The last picture
+// when timeoutMs passes first.
+Screenshot CaptureClientSettled(HWND window, DWORD timeoutMs = 3000);
+
 // Saves under the screenshot folder as name (".png" added); returns the path,
 // empty on failure.
 std::wstring KeepScreenshot(const Screenshot& shot, const std::wstring& name);

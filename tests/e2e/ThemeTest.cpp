@@ -1,0 +1,224 @@
+// A theme picked in the Options window repaints the main window, Options and
+// the "Done" popup at once: read back from the screen at points whose colour
+// the theme alone decides.
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "driver/SettingsFile.h"
+#include "../windows/TestFiles.h"
+
+namespace e2e {
+namespace {
+
+struct Palette {
+    const wchar_t* name;  // as the theme list shows it, at the theme's index
+    uint32_t background;
+    uint32_t border;
+    uint32_t accent;
+};
+
+constexpr Palette kThemes[] = {
+    {L"Dark", 0x121218, 0x323241, 0x0078D4},
+    {L"Light", 0xF0F0F5, 0xC8C8D2, 0x0064C8},
+    {L"Retro", 0xC0C0C0, 0x808080, 0x000080},
+    {L"Midnight", 0x0F0A1E, 0x3C2D64, 0x8250E6},
+};
+
+// GDI fills come back from a 24-bit screen as they were asked for.
+constexpr int kTolerance = 2;
+
+struct Probe {
+    std::string what;
+    int x, y;  // in the window's client area
+    uint32_t Palette::*colour;
+};
+
+// The probes of one window, checked on one picture of it.
+struct Sight {
+    HWND window;
+    std::vector<Probe> probes;
+    // When set, some pixel in this client rectangle has that colour (a glyph's
+    // solid strokes).
+    RECT inkArea = {0, 0, 0, 0};
+    uint32_t Palette::*ink = nullptr;
+};
+
+std::string Mismatches(const Screenshot& shot, const Sight& sight, const Palette& palette) {
+    if (shot.Empty()) return " no picture;";
+    std::string wrong;
+    for (const auto& probe : sight.probes) {
+        const uint32_t seen = shot.At(probe.x, probe.y);
+        const uint32_t expected = palette.*probe.colour;
+        if (ColourDistance(seen, expected) > kTolerance) {
+            wrong += " " + probe.what + " at (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ") is " +
+                     Narrow(ColourText(seen)) + ", not " + Narrow(ColourText(expected)) + ";";
+        }
+    }
+    if (sight.ink) {
+        bool found = false;
+        for (int y = sight.inkArea.top; y < sight.inkArea.bottom && !found; ++y) {
+            for (int x = sight.inkArea.left; x < sight.inkArea.right && !found; ++x) {
+                found = ColourDistance(shot.At(x, y), palette.*sight.ink) <= kTolerance;
+            }
+        }
+        if (!found) wrong += " the check mark has no pixel of " + Narrow(ColourText(palette.*sight.ink)) + ";";
+    }
+    return wrong;
+}
+
+// Looks until the window shows the palette at every probe (a repaint, or a
+// window uncovered by bringing it to the front, takes a moment) or timeoutMs
+// passes. Empty when it does; otherwise what the last picture showed.
+std::string ShowsPalette(const Sight& sight, const Palette& palette, Screenshot* shot, DWORD timeoutMs = 3000) {
+    std::string wrong;
+    WaitUntil(
+        [&] {
+            *shot = CaptureClient(sight.window);
+            wrong = Mismatches(*shot, sight, palette);
+            return wrong.empty();
+        },
+        timeoutMs, 50);
+    return wrong;
+}
+
+std::wstring Lowercase(std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
+class ThemeTest : public AppTest {
+protected:
+    static void SetUpTestSuite() {
+        frames = std::make_unique<TempFolder>();
+        // Long enough an export that Options can be opened while it runs.
+        framesWritten = WriteBarFrames(frames->path, L"shot_", 1, 120, 640, 360);
+    }
+    static void TearDownTestSuite() { frames.reset(); }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(framesWritten) << "could not write the frames";
+        ASSERT_TRUE(DeleteSettings());
+    }
+
+    std::unique_ptr<KadrixWindow> OpenFrames() {
+        auto app = Launch(Quoted(*frames / L"shot_0001.png"));
+        if (!app) return nullptr;
+        const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
+        if (!loaded) {
+            ADD_FAILURE() << loaded.message();
+            return nullptr;
+        }
+        return app;
+    }
+
+    // Points of the main window away from the middle, where Options and the
+    // popup stand.
+    static std::vector<Sight> MainWindowSights(const KadrixWindow& app) {
+        const SIZE main = app.ClientSize();
+        const SIZE timeline = app.TimelineSize();
+        const SIZE button = ClientSizeOf(app.Control(kExportButton));
+        return {
+            {app.Handle(),
+             {{"window background, top left", 5, 5, &Palette::background},
+              {"window background, bottom right", main.cx - 5, main.cy - 5, &Palette::background},
+              {"upper separator", 20, main.cy - 216, &Palette::border},
+              {"lower separator", 20, main.cy - 82, &Palette::border}}},
+            // The range starts in the middle: the track shows left of it.
+            {app.Control(kTimeline),
+             {{"timeline track", 30, timeline.cy / 2, &Palette::border},
+              {"range band", timeline.cx - 30, timeline.cy / 2, &Palette::accent}}},
+            {app.Control(kExportButton), {{"Export button face", 4, button.cy / 2, &Palette::accent}}},
+        };
+    }
+
+    static Sight OptionsSight(HWND options) {
+        return {options,
+                {{"Options background", 5, 5, &Palette::background},
+                 {"Options separator", 140, 40, &Palette::border},
+                 {"Options background, bottom right", 295, 175, &Palette::background}}};
+    }
+
+    static Sight PopupSight(HWND popup) {
+        const SIZE size = ClientSizeOf(popup);
+        Sight sight{popup,
+                    {{"popup border, top left", 0, 0, &Palette::accent},
+                     {"popup border, bottom right", size.cx - 1, size.cy - 1, &Palette::accent},
+                     {"popup background", 5, 5, &Palette::background}}};
+        sight.inkArea = RectInParent(GetDlgItem(popup, kDoneGlyph));
+        sight.ink = &Palette::accent;
+        return sight;
+    }
+
+    static std::unique_ptr<TempFolder> frames;
+    static bool framesWritten;
+};
+
+std::unique_ptr<TempFolder> ThemeTest::frames;
+bool ThemeTest::framesWritten = false;
+
+TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
+    auto app = OpenFrames();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app->Type(kRangeStartEdit, L"61"));
+    TempFolder out;
+    HWND options = StartExportWithOptionsOpen(*app, out / L"themes.mp4");
+    ASSERT_NE(options, nullptr);
+    HWND popup = WaitForDonePopup(app->ProcessId(), 300000);
+    ASSERT_NE(popup, nullptr) << "no \"Done\" popup; the status line reads \"" << Narrow(app->Status()) << "\"";
+    ASSERT_TRUE(IsWindow(options));
+
+    std::vector<Sight> sights = MainWindowSights(*app);
+    sights.push_back(OptionsSight(options));
+    sights.push_back(PopupSight(popup));
+
+    // Each a change from the one before; Dark last, for the pictures kept.
+    for (int theme : {1, 2, 3, 0}) {
+        const Palette& palette = kThemes[theme];
+        SCOPED_TRACE(Narrow(palette.name));
+        ASSERT_TRUE(ChooseInList(GetDlgItem(options, kThemeList), theme));
+        for (const auto& sight : sights) {
+            Screenshot shot;
+            const std::string wrong = ShowsPalette(sight, palette, &shot);
+            EXPECT_TRUE(wrong.empty()) << Narrow(ClassOf(sight.window)) << ":" << wrong;
+            if (!wrong.empty()) {
+                KeepScreenshot(shot, L"theme_mismatch_" + Lowercase(palette.name) + L"_" + ClassOf(sight.window));
+            }
+        }
+    }
+    KeepPicture(options, L"options");
+    KeepPicture(popup, L"done_popup");
+}
+
+// The theme outlives the Options window and reaches the settings file when
+// the program closes, not before. Keeps a picture of each theme.
+TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
+    auto app = OpenFrames();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app->Type(kRangeStartEdit, L"61"));
+    const std::vector<Sight> sights = MainWindowSights(*app);
+    for (int theme : {0, 1, 2, 3}) {
+        const Palette& palette = kThemes[theme];
+        SCOPED_TRACE(Narrow(palette.name));
+        app->PostClick(kOptionsButton);
+        HWND options = WaitForOptions(app->ProcessId(), 10000);
+        ASSERT_NE(options, nullptr);
+        ASSERT_TRUE(ChooseInList(GetDlgItem(options, kThemeList), theme));
+        ASSERT_TRUE(PressDialogButton(options, IDOK));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+        for (const auto& sight : sights) {
+            Screenshot shot;
+            const std::string wrong = ShowsPalette(sight, palette, &shot);
+            EXPECT_TRUE(wrong.empty()) << Narrow(ClassOf(sight.window)) << ":" << wrong;
+        }
+        KeepPicture(app->Handle(), L"main_" + Lowercase(palette.name));
+    }
+    EXPECT_EQ(ReadSetting(L"theme", -1), -1) << "the theme was saved before the program closed";
+    PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(first_.WaitForExit(30000).value_or(12345), 0u);
+    EXPECT_EQ(ReadSetting(L"theme"), 3);
+}
+
+}  // namespace
+}  // namespace e2e
