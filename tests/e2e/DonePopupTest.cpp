@@ -1,0 +1,163 @@
+// The "Done" popup after an export: only after a success with the switch on,
+// never two at once, and the main window usable again once it closes.
+#include <memory>
+
+#include "AppTest.h"
+#include "driver/SettingsFile.h"
+#include "../windows/TestFiles.h"
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kExportTimeoutMs = 300000;
+// The message an export's worker posts to the main window when it ends:
+// wParam 1 for a success, lParam its text (none here: an empty text).
+constexpr UINT kExportDoneMessage = WM_APP + 2;
+
+class DonePopupTest : public AppTest {
+protected:
+    static void SetUpTestSuite() {
+        shortClip = std::make_unique<TempFolder>();
+        longClip = std::make_unique<TempFolder>();
+        framesWritten = WriteBarFrames(shortClip->path, L"short_", 1, 5, 64, 36) &&
+                        WriteBarFrames(longClip->path, L"long_", 1, 60, 640, 360);
+    }
+    static void TearDownTestSuite() {
+        shortClip.reset();
+        longClip.reset();
+    }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(framesWritten) << "could not write the frames";
+        ASSERT_TRUE(DeleteSettings());
+    }
+
+    std::unique_ptr<KadrixWindow> Open(const std::wstring& firstFrame) {
+        auto app = Launch(Quoted(firstFrame));
+        if (!app) return nullptr;
+        const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
+        if (!loaded) {
+            ADD_FAILURE() << loaded.message();
+            return nullptr;
+        }
+        return app;
+    }
+
+    // Exports and waits for the end; the status text it ended with.
+    std::wstring Export(KadrixWindow& app, const std::wstring& output) {
+        const std::wstring before = app.Status();
+        const auto started = StartExportTo(app, output);
+        if (!started) {
+            ADD_FAILURE() << started.message();
+            return {};
+        }
+        return WaitForExportEnd(app, before, kExportTimeoutMs);
+    }
+
+    // Flips the popup switch in the Options window, then closes it.
+    static testing::AssertionResult FlipPopupSwitch(KadrixWindow& app) {
+        app.PostClick(kOptionsButton);
+        HWND options = WaitForOptions(app.ProcessId(), 10000);
+        if (!options) return testing::AssertionFailure() << "no Options window";
+        SendWithin(GetDlgItem(options, kPopupSwitch), BM_CLICK, 0, 0);
+        PressDialogButton(options, IDOK);
+        if (!WaitUntil([&] { return !IsWindow(options); }, 10000)) return testing::AssertionFailure() << "Options stays open";
+        return testing::AssertionSuccess();
+    }
+
+    static std::unique_ptr<TempFolder> shortClip;
+    static std::unique_ptr<TempFolder> longClip;
+    static bool framesWritten;
+};
+
+std::unique_ptr<TempFolder> DonePopupTest::shortClip;
+std::unique_ptr<TempFolder> DonePopupTest::longClip;
+bool DonePopupTest::framesWritten = false;
+
+TEST_F(DonePopupTest, NoPopupWithTheSwitchOffOrAfterAFailure) {
+    auto app = Open(*shortClip / L"short_0001.png");
+    ASSERT_TRUE(app);
+    TempFolder out;
+    // The switch is flipped before each export: off, then on again.
+    const struct {
+        const char* what;
+        int switchOn;
+        int gpu;  // NVIDIA NVENC (1) makes FFmpeg fail where there is no such card
+        bool succeeds;
+    } cases[] = {
+        {"switch off", 0, 0, true},
+        {"switch on again, encoder fails", 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(FlipPopupSwitch(*app));
+        ASSERT_EQ(ReadSetting(L"showExportDone"), c.switchOn);
+        ASSERT_TRUE(app->Choose(kGpuCombo, c.gpu));
+        const std::wstring ended = Export(*app, out / L"video.mp4");
+        if (c.succeeds) {
+            EXPECT_EQ(ended, L"Export complete!");
+            EXPECT_EQ(app->ProgressPosition(), 100);
+        } else {
+            EXPECT_EQ(ended.rfind(L"FFmpeg error (exit code ", 0), 0u) << Narrow(ended);
+            EXPECT_EQ(app->ProgressPosition(), 0);
+        }
+        Sleep(1000);  // a popup would be there by now
+        ASSERT_TRUE(app->Settle());
+        EXPECT_EQ(FindDonePopup(app->ProcessId()), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(app->Handle()));
+        EXPECT_TRUE(app->Enabled(kExportButton));
+        EXPECT_TRUE(app->Enabled(kBrowseButton));
+        EXPECT_FALSE(app->Visible(kCancelButton));
+    }
+}
+
+// The popup holds the main window disabled, so no second export can be
+// started from it; only the worker's message can bring a second success.
+TEST_F(DonePopupTest, ASecondSuccessReplacesThePopup) {
+    auto app = Open(*shortClip / L"short_0001.png");
+    ASSERT_TRUE(app);
+    TempFolder out;
+    ASSERT_EQ(Export(*app, out / L"video.mp4"), L"Export complete!");
+    HWND first = WaitForDonePopup(app->ProcessId(), 10000);
+    ASSERT_NE(first, nullptr);
+
+    ASSERT_TRUE(PostMessageW(app->Handle(), kExportDoneMessage, 1, 0));
+    ASSERT_TRUE(app->Settle());
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }, 5000)) << "the first popup is still there";
+    HWND second = WaitForDonePopup(app->ProcessId(), 5000);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TopLevelWindows(app->ProcessId(), kDonePopupClass, false), std::vector<HWND>{second});
+    ExpectCentredOn(second, app->Handle(), 260, 140);
+    EXPECT_FALSE(IsWindowEnabled(app->Handle()));
+    EXPECT_EQ(app->Status(), L"");
+
+    // Escape closes it as OK does.
+    ASSERT_TRUE(PressKeyOn(GetDlgItem(second, kOwnedOkButton), VK_ESCAPE));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }, 10000)) << "Escape did not close the popup";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000));
+}
+
+TEST_F(DonePopupTest, ClosingThePopupEnablesTheMainWindowEvenWithOptionsOpen) {
+    auto app = Open(*longClip / L"long_0001.png");
+    ASSERT_TRUE(app);
+    TempFolder out;
+    HWND options = StartExportWithOptionsOpen(*app, out / L"video.mp4");
+    ASSERT_NE(options, nullptr);
+    HWND popup = WaitForDonePopup(app->ProcessId(), kExportTimeoutMs);
+    ASSERT_NE(popup, nullptr) << "no popup; the status line reads \"" << Narrow(app->Status()) << "\"";
+    EXPECT_FALSE(IsWindowEnabled(app->Handle()));
+
+    ASSERT_TRUE(PressDialogButton(popup, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000))
+        << "the main window stays disabled after the popup closed";
+    EXPECT_TRUE(IsWindow(options) && IsWindowVisible(options)) << "closing the popup closed Options";
+
+    ASSERT_TRUE(PressDialogButton(options, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+    EXPECT_TRUE(IsWindowEnabled(app->Handle()));
+}
+
+}  // namespace
+}  // namespace e2e
