@@ -99,13 +99,10 @@ SequenceFound FindSequence(const std::vector<std::wstring>& inputs) {
     return absolute.size() == 1 ? FromOneInput(absolute.front()) : FromSeveralInputs(absolute);
 }
 
-// --ffmpeg as given, made absolute; a bare name is left for the system's own
-// search, as a shell would leave it. Without --ffmpeg, found as the window
-// finds it.
+// --ffmpeg names a file, from the current folder when it is relative;
+// without it FFmpeg is found as the window finds it.
 std::wstring EncoderToRun(const std::wstring& given) {
-    if (given.empty()) return FindEncoder();
-    if (given.find_first_of(L"/\\") == std::wstring::npos) return given;
-    return AbsolutePath(given);
+    return given.empty() ? FindEncoder() : AbsolutePath(given);
 }
 
 int Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
@@ -161,8 +158,8 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
 
     const std::wstring rangeError = RangeError(request, sequence.firstNumber, sequence.frameCount);
     if (!rangeError.empty()) return UsageError(rangeError);
+    // No frame can be overwritten: the output's name ends in a video extension.
     const std::wstring output = AbsolutePath(request.output);
-    if (IsOneOfFiles(output, sequence.framePaths)) return UsageError(OutputIsAFrameText(request.output));
 
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {
@@ -171,7 +168,9 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
             ReportError(DryRunWithoutEncoderText(ThisSystem()));
             shownEncoder = EncoderFileName(ThisSystem());
         }
-        WriteOutput(EncoderCommandText(sequence, request.options, output, shownEncoder) + L"\n");
+        bool namesFrameList = false;
+        WriteOutput(EncoderCommandText(sequence, request.options, output, shownEncoder, namesFrameList) + L"\n");
+        if (namesFrameList) ReportError(DryRunFrameListText());
         return kExitDone;
     }
     if (encoderPath.empty()) {

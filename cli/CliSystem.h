@@ -27,13 +27,13 @@ std::wstring AbsolutePath(const std::wstring& path);
 // as the window opens a folder named on its command line; sub-folders are not
 // entered. Empty when there is none.
 std::wstring FirstImageInFolder(const std::wstring& folder);
-// True when path names the same file as one of files.
-bool IsOneOfFiles(const std::wstring& path, const std::vector<std::wstring>& files);
 
 // The FFmpeg command line, as text a user could run, that an export of this
-// sequence to output would start. Writes nothing to the disk.
+// sequence to output would start. Writes nothing to the disk: when the export
+// would hand FFmpeg a frame list, the command names the list the export
+// writes, and namesFrameList says so.
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
-                                const std::wstring& output, const std::wstring& encoderPath);
+                                const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList);
 
 // From here on Ctrl+C and the system's other ways of stopping a console
 // program only set cancel, so the export can stop FFmpeg and keep the old

@@ -170,10 +170,6 @@ std::wstring FolderAmongFilesText(const std::wstring& folder) {
     return Quoted(folder) + L" is a folder: a folder can only be the one INPUT";
 }
 
-std::wstring OutputIsAFrameText(const std::wstring& output) {
-    return Quoted(output) + L" is one of the sequence's own frames: choose another OUTPUT";
-}
-
 std::wstring MissingInputText(const std::wstring& input) { return Quoted(input) + L" does not exist"; }
 
 std::wstring NoImageInFolderText(const std::wstring& folder) {
@@ -199,6 +195,10 @@ std::wstring EncoderNotFoundText(CliSystem system) {
 
 std::wstring DryRunWithoutEncoderText(CliSystem system) {
     return L"FFmpeg not found; the command names it " + EncoderFileName(system) + L", as PATH would find it";
+}
+
+std::wstring DryRunFrameListText() {
+    return L"these frames reach FFmpeg as a frame list, which only the export itself writes";
 }
 
 std::wstring ExportFailedText(const std::wstring& reason) { return L"export failed: " + reason; }

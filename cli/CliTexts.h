@@ -41,7 +41,6 @@ std::wstring RangeOrderText(int64_t first, int64_t last);
 std::wstring RangeEndsAtZeroText(int64_t first, int64_t last);
 std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast);
 std::wstring FolderAmongFilesText(const std::wstring& folder);
-std::wstring OutputIsAFrameText(const std::wstring& output);
 
 // No sequence in the input (exit code 3).
 std::wstring MissingInputText(const std::wstring& input);
@@ -55,6 +54,7 @@ std::wstring SkippedFileText(const std::wstring& file);
 // FFmpeg and the export (exit code 1 or 130; a warning for the dry run).
 std::wstring EncoderNotFoundText(CliSystem system);
 std::wstring DryRunWithoutEncoderText(CliSystem system);
+std::wstring DryRunFrameListText();
 std::wstring ExportFailedText(const std::wstring& reason);
 std::wstring CancelledText(const std::wstring& output);
 

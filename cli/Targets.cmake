@@ -46,6 +46,8 @@ if(KADRIX_BUILD_TESTS)
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp)
   target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
   kadrix_warnings(kadrix_cli_tests)
+  # GCC 12's <regex> trips its own maybe-uninitialized check under -O2.
+  target_compile_options(kadrix_cli_tests PRIVATE -Wno-maybe-uninitialized)
   add_dependencies(kadrix_cli_tests kadrix)
   add_test(NAME cli_tests COMMAND kadrix_cli_tests)
   set_tests_properties(cli_tests PROPERTIES

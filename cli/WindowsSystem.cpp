@@ -39,14 +39,6 @@ std::wstring FullPath(const std::wstring& path) {
     return length > 0 && length < size ? std::wstring(full.data(), length) : path;
 }
 
-std::wstring LongPath(const std::wstring& path) {
-    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (size == 0) return path;
-    std::vector<wchar_t> longPath(size);
-    const DWORD length = GetLongPathNameW(path.c_str(), longPath.data(), size);
-    return length > 0 && length < size ? std::wstring(longPath.data(), length) : path;
-}
-
 std::wstring ExtensionOf(const wchar_t* name) {
     const wchar_t* dot = wcsrchr(name, L'.');
     return dot ? dot : L"";
@@ -109,19 +101,10 @@ std::wstring FirstImageInFolder(const std::wstring& folder) {
     return found;
 }
 
-// As the window compares a chosen output with the frames: the full long
-// name, without regard to case.
-bool IsOneOfFiles(const std::wstring& path, const std::vector<std::wstring>& files) {
-    const std::wstring full = LongPath(FullPath(path));
-    for (const std::wstring& file : files) {
-        if (CompareStringOrdinal(full.c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
-    }
-    return false;
-}
-
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
-                                const std::wstring& output, const std::wstring& encoderPath) {
-    const std::wstring frameList = NeedsFrameList(sequence, options) ? FrameListPath() : L"";
+                                const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
+    namesFrameList = NeedsFrameList(sequence, options);
+    const std::wstring frameList = namesFrameList ? FrameListPath() : L"";
     return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList);
 }
 

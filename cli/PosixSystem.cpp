@@ -1,0 +1,145 @@
+#include "cli/CliSystem.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "export/EncoderCommandLine.h"
+#include "posix/NativePath.h"
+#include "posix/PatternCover.h"
+#include "sequence/FrameName.h"
+
+namespace {
+
+// The handler may only touch a lock-free atomic.
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler needs a lock-free flag");
+std::atomic<bool>* cancelFlag = nullptr;
+
+extern "C" void OnStopSignal(int) {
+    if (cancelFlag) cancelFlag->store(true);
+}
+
+// A reader that went away (kadrix ... | head) must not kill the process
+// while FFmpeg runs; the write just fails. A handler rather than SIG_IGN, so
+// FFmpeg does not inherit the disposition.
+extern "C" void OnBrokenPipe(int) {}
+
+void Handle(int signalNumber, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+// Names go out as the bytes they came in as, so a printed command still
+// names a file whose name is not valid UTF-8.
+void WriteAll(int fd, const std::wstring& text) {
+    const std::string bytes = NativeFromWide(text);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;
+        written += static_cast<size_t>(count);
+    }
+}
+
+std::string Bytes(const std::wstring& path) { return NativeFromWide(path); }
+
+bool StatOf(const std::wstring& path, struct stat& info) { return stat(Bytes(path).c_str(), &info) == 0; }
+
+// "." and empty components go; ".." stays, as the file system resolves it.
+std::wstring WithoutDotComponents(const std::wstring& path) {
+    std::wstring clean;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'/', start);
+        if (end == std::wstring::npos) end = path.size();
+        const std::wstring component = path.substr(start, end - start);
+        if (!component.empty() && component != L".") clean += L"/" + component;
+        start = end + 1;
+    }
+    return clean.empty() ? L"/" : clean;
+}
+
+std::wstring CurrentFolder() {
+    std::string buffer(4096, '\0');
+    while (getcwd(&buffer[0], buffer.size()) == nullptr) {
+        if (errno != ERANGE) return L"/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return WideFromNative(buffer.c_str());
+}
+
+std::wstring ExtensionOf(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? L"" : name.substr(dot);
+}
+
+// Each export writes its frame list under a fresh name of this form (mkstemps
+// in posix/FrameListFile.cpp); a dry run writes none, so it shows the form.
+std::wstring FrameListNameShown() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = (folder && *folder) ? folder : "/tmp";
+    if (path.back() != '/') path += '/';
+    return WideFromNative(path + "kadrix_v2_filelist.XXXXXX.txt");
+}
+
+}  // namespace
+
+CliSystem ThisSystem() { return CliSystem::Posix; }
+
+void WriteOutput(const std::wstring& text) { WriteAll(STDOUT_FILENO, text); }
+
+void WriteError(const std::wstring& text) { WriteAll(STDERR_FILENO, text); }
+
+bool OutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+PathKind KindOfPath(const std::wstring& path) {
+    struct stat info;
+    if (!StatOf(path, info)) return PathKind::Missing;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+std::wstring AbsolutePath(const std::wstring& path) {
+    if (!path.empty() && path[0] == L'/') return WithoutDotComponents(path);
+    return WithoutDotComponents(CurrentFolder() + L"/" + path);
+}
+
+std::wstring FirstImageInFolder(const std::wstring& folder) {
+    DIR* listing = opendir(Bytes(folder).c_str());
+    if (!listing) return L"";
+    std::wstring found;
+    while (dirent* entry = readdir(listing)) {
+        const std::wstring name = WideFromNative(entry->d_name);
+        const std::wstring path = folder + L"/" + name;
+        if (!IsImageExtension(ExtensionOf(name)) || KindOfPath(path) != PathKind::File) continue;
+        found = path;
+        break;
+    }
+    closedir(listing);
+    return found;
+}
+
+std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
+                                const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
+    namesFrameList = PosixNeedsFrameList(sequence, options);
+    const std::wstring frameList = namesFrameList ? FrameListNameShown() : L"";
+    return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/'));
+}
+
+void CancelOnInterrupt(std::atomic<bool>& cancel) {
+    cancelFlag = &cancel;
+    Handle(SIGINT, OnStopSignal);
+    Handle(SIGTERM, OnStopSignal);
+    Handle(SIGHUP, OnStopSignal);
+    Handle(SIGPIPE, OnBrokenPipe);
+}
+
+void ExportSettled() {}

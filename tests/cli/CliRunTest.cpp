@@ -1,0 +1,385 @@
+// The kadrix binary run as a render farm runs it, against Debian's ffmpeg:
+// a separate process, its output in pipes (or on a terminal), stopped with
+// signals. Frames are made with ffmpeg's test source.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../probe/ProbeTools.h"
+#include "export/EncoderCommandLine.h"
+#include "export/ExportOptions.h"
+#include "export/Utf8Text.h"
+#include "sequence/SequenceDetection.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string TestRoot() {
+    const std::string root = Env("KADRIX_TEST_TMP");
+    return root.empty() ? "/tmp/kadrix-cli-test" : root;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Fresh folder under the test root; names here hold no apostrophe.
+std::string FreshFolder(const std::string& name) {
+    const std::string folder = TestRoot() + "/" + name;
+    Sh("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder));
+    return folder;
+}
+
+// Numbered PNG frames from ffmpeg's test source: pattern like "shot_%04d.png".
+void MakeFrames(const std::string& folder, const std::string& pattern, int count, const char* size,
+                int startNumber = 1) {
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::string(size) + ":rate=25 -frames:v " +
+                   std::to_string(count) + " -start_number " + std::to_string(startNumber) + " " +
+                   Quoted(folder + "/" + pattern)))
+        << "Debian's ffmpeg could not make the frames";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A started kadrix: its pid and the read ends of its stdout and stderr.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Child Start(const std::vector<std::string>& args, const std::string& folder = "") {
+    int outPipe[2];
+    int errPipe[2];
+    Child child;
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return child;
+    std::vector<std::string> words = {Env("KADRIX_CLI")};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    child.out = outPipe[0];
+    child.err = errPipe[0];
+    return child;
+}
+
+// Reads both pipes to their ends (so neither fills up) and reaps the child.
+Finished Wait(Child child, std::string alreadyRead = "") {
+    Finished finished;
+    finished.out = std::move(alreadyRead);
+    pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
+    std::string* into[2] = {&finished.out, &finished.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, 600000) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return finished;
+}
+
+Finished RunKadrix(const std::vector<std::string>& args, const std::string& folder = "") {
+    return Wait(Start(args, folder));
+}
+
+// FFmpeg processes still working on anything under folder.
+std::vector<std::string> EncodersWorkingIn(const std::string& folder) {
+    std::vector<std::string> found;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::string commandLine = ReadFile(std::string("/proc/") + entry->d_name + "/cmdline");
+        for (char& c : commandLine) {
+            if (c == '\0') c = ' ';
+        }
+        if (Contains(commandLine, "ffmpeg") && Contains(commandLine, folder)) found.push_back(commandLine);
+    }
+    if (proc) closedir(proc);
+    return found;
+}
+
+std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    while (dirent* entry = listing ? readdir(listing) : nullptr) {
+        if (Contains(entry->d_name, "kadrix-temp")) names.push_back(entry->d_name);
+    }
+    if (listing) closedir(listing);
+    return names;
+}
+
+class KadrixBinary : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        frames = FreshFolder("frames");
+        MakeFrames(frames, "shot_%04d.png", 48, "128x72");
+    }
+
+    void SetUp() override { ASSERT_TRUE(Exists(Env("KADRIX_CLI"))) << "KADRIX_CLI must name the kadrix binary"; }
+
+    static std::string Frame(int number) {
+        char name[32];
+        snprintf(name, sizeof name, "shot_%04d.png", number);
+        return frames + "/" + name;
+    }
+
+    static std::string frames;
+};
+
+std::string KadrixBinary::frames;
+
+TEST_F(KadrixBinary, ExportsAndReportsOneParsableLinePerPercent) {
+    const std::string out = FreshFolder("done");
+    // Relative names, read from the folder kadrix was started in.
+    Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));
+    const Finished run = RunKadrix({"shot_0010.png", "-o", "video.mp4", "--fps", "25", "--quality", "high"}, out);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    const std::regex progress("progress (\\d+)% frame (\\d+)/48");
+    int lastPercent = -1;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, progress)) << lines[i];
+        const int percent = std::stoi(match[1]);
+        EXPECT_GT(percent, lastPercent) << "a percent was reported twice or went back";
+        EXPECT_EQ(percent, std::stoi(match[2]) * 100 / 48);
+        lastPercent = percent;
+    }
+    EXPECT_EQ(lines[lines.size() - 2], "progress 100% frame 48/48");
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("wrote 48 frames in \\d+:\\d\\d to " + out + "/video\\.mp4")))
+        << lines.back();
+
+    std::map<std::string, std::string> video = Probe(out + "/video.mp4");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["nb_read_frames"], "48");
+    EXPECT_EQ(video["r_frame_rate"], "25/1");
+    EXPECT_EQ(video["width"] + "x" + video["height"], "128x72");
+    EXPECT_TRUE(TemporaryFilesIn(out).empty());
+}
+
+TEST_F(KadrixBinary, ChosenFilesWithGapsBecomeAVideoOfExactlyThoseFrames) {
+    const std::string out = FreshFolder("list");
+    const Finished run = RunKadrix({Frame(30), Frame(2), Frame(7), Frame(2), "-o", out + "/picked.webm"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 3 frames in ")) << run.out;
+    std::map<std::string, std::string> video = Probe(out + "/picked.webm");
+    EXPECT_EQ(video["codec_name"], "vp9");
+    EXPECT_EQ(video["nb_read_frames"], "3");
+}
+
+TEST_F(KadrixBinary, OnATerminalOneLineKeepsUpdating) {
+    const std::string out = FreshFolder("terminal");
+    int terminal = -1;
+    const std::string program = Env("KADRIX_CLI");
+    const std::string input = Frame(1);
+    const std::string output = out + "/seen.mp4";
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), input.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_FALSE(Contains(shown, "progress ")) << "the farm's lines on a terminal";
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r100%  frame 48/48")) ) << shown;
+    // The updating line is ended before the summary (the terminal turns \n into \r\n).
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\nwrote 48 frames in \\d+:\\d\\d to "))) << shown;
+}
+
+// The printed command is the one the export would run, and pasted into a
+// shell it makes the video, odd folder names and all.
+TEST_F(KadrixBinary, DryRunPrintsACommandAShellRunsAsIs) {
+    const std::string out = FreshFolder("dry run");
+    const std::string odd = out + "/it's $HOME";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    for (int number = 1; number <= 29; ++number) {
+        WriteFile(odd + Frame(number).substr(frames.size()), ReadFile(Frame(number)));
+    }
+    const std::string output = out + "/from shell.mov";
+    const Finished run = RunKadrix({odd, "-o", output, "--ffmpeg", "/usr/bin/ffmpeg", "--dry-run", "--range", "3-20",
+                              "--alpha", "white", "--fps", "23.976"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Exists(output)) << "a dry run wrote the video";
+
+    ExportOptions options;
+    options.formatIndex = kFormatMov;
+    options.alphaIndex = kAlphaWhite;
+    options.fpsIndex = 2;
+    options.rangeStart = 3;
+    options.rangeEnd = 20;
+    const SequenceRecord sequence = DetectSequence(WideFromUtf8(odd + "/shot_0001.png"));
+    ASSERT_TRUE(sequence.loaded);
+    const std::wstring expected = ShellQuotedCommandLine(
+        BuildEncoderArguments(sequence, options, WideFromUtf8(output), L"/usr/bin/ffmpeg", L"", L'/'));
+    EXPECT_EQ(run.out, Utf8FromWide(expected) + "\n");
+
+    ASSERT_TRUE(Sh(run.out.substr(0, run.out.size() - 1) + " </dev/null >/dev/null 2>&1")) << run.out;
+    std::map<std::string, std::string> video = Probe(output);
+    EXPECT_EQ(video["nb_read_frames"], "18");
+    EXPECT_EQ(video["r_frame_rate"], "24000/1001");
+}
+
+TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
+    const std::string out = FreshFolder("codes");
+    const std::string old = out + "/old.mp4";
+    const std::string empty = FreshFolder("codes/empty");
+    WriteFile(empty + "/notes.txt", "no frames here");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* firstErrorLine;  // a regex
+    };
+    const Case cases[] = {
+        // 1: FFmpeg ran and failed (no NVIDIA GPU here), or could not start.
+        {{Frame(1), "-o", old, "--gpu", "nvenc"}, 1,
+         "kadrix: export failed: FFmpeg error \\(exit code \\d+\\)\\. Check codec/GPU settings\\. FFmpeg said: .+"},
+        {{Frame(1), "-o", old, "--ffmpeg", out + "/no-ffmpeg"}, 1, "kadrix: export failed: Failed to start FFmpeg.*"},
+        // 2: the command line, or what it asks of this sequence.
+        {{Frame(1), "-o", old, "--alpha", "preserve"}, 2,
+         "kadrix: MP4 cannot carry alpha: --alpha preserve needs a \\.mov or \\.webm output"},
+        {{Frame(1), "-o", old, "--range", "40-49"}, 2,
+         "kadrix: --range 40-49 is outside the sequence, whose frames are 1-48"},
+        {{Frame(1), "-o", Frame(2)}, 2, "kadrix: cannot tell the format of '.*shot_0002\\.png': end it in .*"},
+        {{Frame(1), frames, "-o", old}, 2, "kadrix: '.*frames' is a folder: a folder can only be the one INPUT"},
+        // 3: nothing to export.
+        {{out + "/nothing_0001.png", "-o", old}, 3, "kadrix: '.*nothing_0001\\.png' does not exist"},
+        {{empty, "-o", old}, 3, "kadrix: no image file .* in the folder '.*empty'"},
+        {{empty + "/notes.txt", "-o", old}, 3, "kadrix: no image sequence found from '.*notes\\.txt'"},
+        {{empty + "/notes.txt", out + "/gone.png", "-o", old}, 3,
+         "kadrix: none of the 2 files given is an image file that exists"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(old, "the video from yesterday");
+        const Finished run = RunKadrix(c.args);
+        const std::vector<std::string> errors = Lines(run.err);
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        EXPECT_EQ(run.exitCode, c.exitCode) << shown << "\n" << run.err;
+        ASSERT_FALSE(errors.empty()) << shown;
+        EXPECT_TRUE(std::regex_match(errors.front(), std::regex(c.firstErrorLine))) << shown << "\n" << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(errors.at(1), "usage: kadrix INPUT... -o OUTPUT [options]") << shown;
+        }
+        EXPECT_EQ(ReadFile(old), "the video from yesterday") << shown;
+        EXPECT_TRUE(TemporaryFilesIn(out).empty()) << shown;
+    }
+}
+
+TEST_F(KadrixBinary, StopSignalsEndFfmpegAndKeepTheOldOutput) {
+    const std::string long_frames = FreshFolder("long");
+    MakeFrames(long_frames, "long_%04d.png", 150, "640x360");
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        const std::string out = FreshFolder("stopped");
+        const std::string old = out + "/keep.mp4";
+        WriteFile(old, "the video from yesterday");
+        // Slow enough to be caught mid-way.
+        Child child = Start({long_frames + "/long_0001.png", "-o", old, "--codec", "h265", "--preset", "veryslow"});
+        ASSERT_GT(child.pid, 0);
+
+        // Waits for the first progress line: FFmpeg is encoding by then.
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Contains(seen, "progress ") && std::chrono::steady_clock::now() < deadline) {
+            pollfd fd = {child.out, POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0) {
+                char buffer[512];
+                const ssize_t n = read(child.out, buffer, sizeof buffer);
+                if (n <= 0) break;
+                seen.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        ASSERT_TRUE(Contains(seen, "progress ")) << seen;
+        ASSERT_FALSE(EncodersWorkingIn(out).empty()) << "no FFmpeg to stop";
+        kill(child.pid, signalNumber);
+        const Finished run = Wait(child, seen);
+
+        EXPECT_EQ(run.exitCode, 130) << run.err;
+        EXPECT_EQ(Lines(run.err).back(), "kadrix: export cancelled; '" + old + "' is as it was before");
+        EXPECT_TRUE(EncodersWorkingIn(out).empty()) << "FFmpeg outlived kadrix";
+        EXPECT_EQ(ReadFile(old), "the video from yesterday");
+        EXPECT_TRUE(TemporaryFilesIn(out).empty());
+    }
+}
+
+}  // namespace
