@@ -6,3 +6,13 @@ add_test(NAME header_samples
 set_tests_properties(header_samples PROPERTIES FIXTURES_SETUP header_samples TIMEOUT 600)
 set_property(TEST native_tests APPEND PROPERTY FIXTURES_REQUIRED header_samples)
 set_property(TEST native_tests APPEND PROPERTY ENVIRONMENT "KADRIX_HEADER_SAMPLES=${KADRIX_HEADER_SAMPLES}")
+
+# libFuzzer over the header reader, never part of the tests:
+#   cmake --build BUILD --target fuzz_image_header
+find_program(KADRIX_CLANGXX clang++)
+if(KADRIX_CLANGXX)
+  add_custom_target(fuzz_image_header
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/native/fuzz/run-header-fuzz ${CMAKE_BINARY_DIR} 60
+    USES_TERMINAL
+    VERBATIM)
+endif()
