@@ -23,7 +23,9 @@ const std::chrono::milliseconds kPollStep(5);
 
 }  // namespace
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { KillUnreaped(); }
+
+void ChildProcess::KillUnreaped() {
     if (pid_ > 0 && !ended_) {
         Signal(SIGKILL);
         Reap(true);
@@ -35,7 +37,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
-        this->~ChildProcess();
+        KillUnreaped();
         pid_ = std::exchange(other.pid_, -1);
         ended_ = other.ended_;
         exitCode_ = other.exitCode_;

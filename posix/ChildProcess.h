@@ -44,6 +44,7 @@ public:
 
 private:
     bool Reap(bool block);
+    void KillUnreaped();
 
     pid_t pid_ = -1;
     bool ended_ = false;

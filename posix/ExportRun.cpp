@@ -121,6 +121,18 @@ ReadEnd DrainUntil(int fd, Reading& reading, Clock::time_point deadline) {
     }
 }
 
+// Waits for an FFmpeg that has closed its output to exit, still looking at
+// the cancel flag; false when it has not ended by then or a cancel came.
+bool AwaitExit(ChildProcess& ffmpeg, const std::atomic<bool>& cancel, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!cancel.load()) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (ffmpeg.WaitFor(std::min(left, kCancelPoll))) return true;
+    }
+    return ffmpeg.WaitFor(milliseconds(0));
+}
+
 ExportRunResult Cancelled(ExportRunResult result) {
     result.success = false;
     result.cancelled = true;
@@ -189,9 +201,10 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
         DrainUntil(readEnd.Get(), reading, deadline);
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (!ffmpeg.WaitFor(std::max(left, milliseconds(0)))) ffmpeg.Signal(SIGKILL);
-    } else if (!ffmpeg.WaitFor(kExitWait)) {
-        // Output closed but still running after the wait: the job is over
-        // either way, and its file cannot be cleaned up while it writes.
+    } else if (!AwaitExit(ffmpeg, cancel, kExitWait)) {
+        // Output closed but still running after the wait (or cancelled): the
+        // job is over either way, and its file cannot be cleaned up while it
+        // writes.
         ffmpeg.Stop(kStopGrace);
     }
     ffmpeg.WaitFor(milliseconds(-1));
