@@ -4,9 +4,9 @@
 
 namespace {
 
-// No video this program writes can have a side this long, and sizes below
-// it stay safe to add to and multiply in the callers' 32- and 64-bit sums;
-// a larger side is taken for damage.
+// No video this program writes can have a longer side, and sizes up to it
+// stay safe to add and multiply in the callers' 32- and 64-bit sums; a
+// longer side is taken for damage.
 constexpr int64_t kMaxSide = 65535;
 
 // The reader fetches whole blocks and serves the small reads of a header walk
