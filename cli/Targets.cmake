@@ -55,10 +55,17 @@ if(KADRIX_BUILD_TESTS)
     TIMEOUT 900)
 endif()
 
-if(KADRIX_BUILD_BENCH)
+if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
+  # Timed as it would ship: optimised, without the sanitizers.
+  add_executable(kadrix_fast
+    ${KADRIX_CLI_DIR}/CliRun.cpp
+    ${KADRIX_CLI_DIR}/PosixSystem.cpp
+    ${KADRIX_CLI_DIR}/PosixMain.cpp)
+  target_compile_options(kadrix_fast PRIVATE -O2)
+  target_link_libraries(kadrix_fast PRIVATE kadrix_posix_fast)
   add_custom_target(bench_cli
-    COMMAND ${PROJECT_SOURCE_DIR}/bench/cli_export_bench $<TARGET_FILE:kadrix> ${CMAKE_BINARY_DIR}/bench-cli
-    DEPENDS kadrix
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/cli_export_bench $<TARGET_FILE:kadrix_fast> ${CMAKE_BINARY_DIR}/bench-cli
+    DEPENDS kadrix_fast
     USES_TERMINAL
     VERBATIM)
 endif()
