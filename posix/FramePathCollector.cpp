@@ -47,8 +47,7 @@ std::vector<uint32_t> OrderByNumber(const std::vector<int32_t>& numbers) {
 
 // Puts items into the given order in place, following each cycle of the
 // permutation; moves of strings are pointer swaps and nothing is allocated.
-template <typename T>
-void ApplyOrder(std::vector<T>& items, std::vector<uint32_t> order) {
+void ApplyOrder(std::vector<std::wstring>& items, std::vector<uint32_t> order) {
     for (size_t start = 0; start < order.size(); ++start) {
         size_t current = start;
         while (order[current] != start) {
@@ -99,11 +98,11 @@ void FramePathCollector::Build(const Batch& batch) {
             std::wstring path(head_.size() + found.length, L'\0');
             std::wmemcpy(&path[0], head_.data(), head_.size());
             for (uint32_t i = 0; i < found.length; ++i) path[head_.size() + i] = static_cast<unsigned char>(name[i]);
-            built_.paths.push_back(std::move(path));
+            paths_.push_back(std::move(path));
         } else {
-            built_.paths.push_back(head_ + WideFromNative(name, found.length));
+            paths_.push_back(head_ + WideFromNative(name, found.length));
         }
-        built_.numbers.push_back(found.number);
+        numbers_.push_back(found.number);
     }
 }
 
@@ -134,7 +133,7 @@ void FramePathCollector::StopHelper() {
 FramePathCollector::Frames FramePathCollector::Finish() {
     if (helper_.joinable()) {
         // The last, partial batch goes the same way, so paths stay in order of
-        // arrival (the sort below does not care, but built_ has one writer).
+        // arrival (the sort below does not care, but the paths have one writer).
         Hand(std::move(current_));
         StopHelper();
     } else {
@@ -142,8 +141,15 @@ FramePathCollector::Frames FramePathCollector::Finish() {
     }
     current_ = Batch();
 
-    const std::vector<uint32_t> order = OrderByNumber(built_.numbers);
-    ApplyOrder(built_.paths, order);
-    ApplyOrder(built_.numbers, order);
-    return std::move(built_);
+    Frames frames;
+    const std::vector<uint32_t> order = OrderByNumber(numbers_);
+    if (!order.empty()) {
+        frames.firstNumber = numbers_[order.front()];
+        frames.lastNumber = numbers_[order.back()];
+    }
+    ApplyOrder(paths_, order);
+    frames.paths = std::move(paths_);
+    paths_.clear();
+    numbers_.clear();
+    return frames;
 }

@@ -22,11 +22,12 @@ public:
 
     void Add(int32_t number, const char* name, size_t length);
 
-    // The paths in number order (equal numbers in no particular order) with
-    // their numbers; the collector is spent afterwards.
+    // The paths in number order (equal numbers in no particular order) and
+    // the lowest and highest number; the collector is spent afterwards.
     struct Frames {
         std::vector<std::wstring> paths;
-        std::vector<int32_t> numbers;
+        int32_t firstNumber = 0;
+        int32_t lastNumber = 0;
     };
     Frames Finish();
 
@@ -48,7 +49,9 @@ private:
 
     std::wstring head_;  // the folder and its slash
     Batch current_;
-    Frames built_;       // written by whichever thread builds
+    // Written by whichever thread builds, in the order the names came.
+    std::vector<std::wstring> paths_;
+    std::vector<int32_t> numbers_;
 
     std::thread helper_;
     std::mutex mutex_;

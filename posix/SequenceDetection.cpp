@@ -66,8 +66,8 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     record.extension = chosen.extension;
     if (frames.paths.empty()) return record;
     record.numberWidth = chosen.digitCount;
-    record.firstNumber = frames.numbers.front();
-    record.lastNumber = frames.numbers.back();
+    record.firstNumber = frames.firstNumber;
+    record.lastNumber = frames.lastNumber;
     record.frameCount = static_cast<int32_t>(frames.paths.size());
     record.framePaths = std::move(frames.paths);
     record.loaded = true;
