@@ -193,13 +193,13 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
     EXPECT_EQ(TextOf(GetDlgItem(popup, kDoneGlyph)), L"\u2714");
     EXPECT_EQ(TextOf(GetDlgItem(popup, kDoneMessage)), L"Video exported successfully!");
     EXPECT_EQ(TextOf(GetDlgItem(popup, kOwnedOkButton)), L"OK");
-    KeepPicture(app->Handle(), L"after_export");
     ASSERT_TRUE(PressDialogButton(popup, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000)) << "OK did not close the popup";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000))
         << "the main window stays disabled after the popup closed";
     EXPECT_EQ(app->Status(), L"Export complete!");
     ExpectIdle(*app);
+    KeepPicture(app->Handle(), L"after_export");
 }
 
 TEST_F(ExportTest, CancelStopsTheEncoderAndSaysSo) {
