@@ -151,8 +151,8 @@ TEST(ProbeImageSize, ReadsWhatTheDecoderReads) {
         EXPECT_EQ(width, f.w) << f.name;
         EXPECT_EQ(height, f.h) << f.name;
     }
-    // No GDI+ reads EXR; what Wine makes of TGA differs from Windows, so only
-    // EXR and a missing file have a certain answer.
+    // This EXR carries no data window, so neither its header nor GDI+ gives
+    // a size; a missing file gives none either.
     ASSERT_TRUE(WriteFakeExr(folder / L"a.exr"));
     ASSERT_TRUE(WriteTga(folder / L"a.tga", 5, 3));
     uint32_t width = 0, height = 0;
