@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "cli/CliRun.h"
+#include "export/FrameListFile.h"
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    NameFrameListPerProcess();
     return RunCommandLine(args);
 }

@@ -7,9 +7,17 @@
 #include "export/FrameListText.h"
 #include "export/Utf8Text.h"
 
+namespace {
+bool perProcessName = false;
+}
+
+void NameFrameListPerProcess() { perProcessName = true; }
+
 std::wstring FrameListPath() {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
+    if (perProcessName)
+        return std::wstring(folder) + L"kadrix_v2_filelist." + std::to_wstring(GetCurrentProcessId()) + L".txt";
     return std::wstring(folder) + L"kadrix_v2_filelist.txt";
 }
 

@@ -3,9 +3,14 @@
 #include <vector>
 #include "export/ExportOptions.h"
 
-// Where every job's frame list lives: the temporary folder's
-// kadrix_v2_filelist.txt.
+// Where a job's frame list lives: the temporary folder's
+// kadrix_v2_filelist.txt, or kadrix_v2_filelist.<process id>.txt once
+// NameFrameListPerProcess has run.
 std::wstring FrameListPath();
+// For kadrix.exe: its exports may run beside the window's and beside each
+// other (a farm node takes several jobs at once), and one shared name would
+// let one job's list be read by another job's FFmpeg.
+void NameFrameListPerProcess();
 
 // Writes the concat script for the given frames at the chosen rate and
 // returns its path. A file that cannot be written is not reported here: the

@@ -91,6 +91,31 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 bool IsMp4Family(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0; }
 
+// kadrix.exe names its frame list after its process, kadrix_v2_filelist.<id>.txt;
+// this turns that name back into the window's kadrix_v2_filelist.txt and says
+// whether it was there.
+bool StripProcessId(std::string& text) {
+    const std::string stem = "kadrix_v2_filelist.";
+    const size_t start = text.find(stem);
+    if (start == std::string::npos) return false;
+    size_t end = start + stem.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == start + stem.size() || text.compare(end, 4, ".txt") != 0) return false;
+    text.erase(start + stem.size() - 1, end - (start + stem.size() - 1));
+    return true;
+}
+
+// Any frame list, the window's or a kadrix.exe's, left in the temporary folder.
+bool AnyFrameListLeft() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((std::wstring(folder) + L"kadrix_v2_filelist*.txt").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
 class KadrixExeTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -140,11 +165,12 @@ TEST_F(KadrixExeTest, ListJobOfChosenFilesWritesExactlyThoseFrames) {
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_TRUE(Contains(run.out, "wrote 3 frames in ")) << run.out;
     EXPECT_TRUE(IsMp4Family(ReadBytes(output)));
-    EXPECT_FALSE(FileExists(FrameListPath())) << "the frame list outlived its job";
+    EXPECT_FALSE(AnyFrameListLeft()) << "the frame list outlived its job";
 }
 
 // --dry-run prints, byte for byte, the command line the window's job builds
-// for the same sequence and options (given the final output name).
+// for the same sequence and options (given the final output name), but for
+// the frame list's name, which carries kadrix.exe's process id.
 TEST_F(KadrixExeTest, DryRunPrintsTheWindowsCommandLine) {
     ExportOptions white;
     white.fpsIndex = 2;
@@ -191,7 +217,9 @@ TEST_F(KadrixExeTest, DryRunPrintsTheWindowsCommandLine) {
         EXPECT_EQ(NeedsFrameList(sequence, c.expected), c.list) << Utf8FromWide(c.output);
         const std::wstring expected = BuildEncoderCommandLine(sequence, c.expected, Output(c.output), encoder,
                                                               c.list ? FrameListPath() : L"");
-        EXPECT_EQ(run.out, Utf8FromWide(expected) + "\n");
+        std::string printed = run.out;
+        EXPECT_EQ(StripProcessId(printed), c.list) << run.out;
+        EXPECT_EQ(printed, Utf8FromWide(expected) + "\n");
         EXPECT_FALSE(FileExists(Output(c.output))) << "a dry run wrote the video";
     }
 }
