@@ -1,9 +1,8 @@
 #include "appearance/DonePopup.h"
 
 #include "app/AppGlobals.h"
-#include "app/MainControls.h"
-#include "appearance/Centering.h"
 #include "appearance/GdiObjects.h"
+#include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
 
 namespace {
@@ -17,35 +16,14 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 bool classRegistered = false;
 HFONT glyphFont = nullptr;
 
-LRESULT CALLBACK DonePopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-void RegisterDoneClass() {
-    if (classRegistered) return;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DonePopupProc;
-    windowClass.hInstance = appInstance;
-    windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(101));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kDoneClass;
-    classRegistered = RegisterClassExW(&windowClass) != 0;
-}
-
-HWND AddChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
-              int width, int height, int id, HFONT font) {
-    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    return child;
-}
-
 LRESULT OnCreate(HWND window) {
     ApplyWindowChrome(window, CurrentPalette());
     glyphFont = CreateFontW(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
-    AddChild(window, L"STATIC", L"\u2714", SS_CENTER, 0, 18, 260, 36, kIdGlyph, glyphFont);
-    AddChild(window, L"STATIC", L"Video exported successfully!", SS_CENTER, 10, 58, 240, 22, kIdMessage, normalFont);
-    AddChild(window, L"BUTTON", L"OK", WS_TABSTOP, 90, 96, 80, 28, IDOK, normalFont);
+    AddChildControl(window, L"STATIC", L"\u2714", SS_CENTER, 0, 18, 260, 36, kIdGlyph, glyphFont);
+    AddChildControl(window, L"STATIC", L"Video exported successfully!", SS_CENTER, 10, 58, 240, 22, kIdMessage,
+                    normalFont);
+    AddChildControl(window, L"BUTTON", L"OK", WS_TABSTOP, 90, 96, 80, 28, IDOK, normalFont);
     return 0;
 }
 
@@ -117,24 +95,14 @@ void OpenDonePopup() {
         DestroyWindow(donePopup);
         donePopup = nullptr;
     }
-    RegisterDoneClass();
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, kStyle, FALSE);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT owner{};
-    GetWindowRect(mainWindow, &owner);
-    const WindowOrigin origin = CenteredOn(owner.left, owner.top, owner.right, owner.bottom, width, height);
-    donePopup = CreateWindowExW(0, kDoneClass, L"Done", kStyle, origin.x, origin.y, width, height, mainWindow,
-                                nullptr, appInstance, nullptr);
+    RegisterOwnedWindowClass(kDoneClass, DonePopupProc, classRegistered);
+    donePopup = CreateOwnedWindow(0, kDoneClass, L"Done", kStyle, kClientWidth, kClientHeight);
     // No popup, no disabled window: nothing would enable it again.
     if (!donePopup) return;
     EnableWindow(mainWindow, FALSE);
     ShowWindow(donePopup, SW_SHOW);
 }
 
-void RethemeDonePopup(const ThemePalette& palette) {
-    if (!donePopup) return;
-    ApplyWindowChrome(donePopup, palette);
-    InvalidateRect(donePopup, nullptr, TRUE);
-    EnumChildWindows(donePopup, InvalidateChild, 0);
+void RethemeDonePopup() {
+    if (donePopup) RepaintOwnedWindow(donePopup);
 }

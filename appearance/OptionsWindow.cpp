@@ -3,10 +3,9 @@
 #include <uxtheme.h>
 
 #include "app/AppGlobals.h"
-#include "app/MainControls.h"
 #include "app/SettingsFile.h"
-#include "appearance/Centering.h"
 #include "appearance/GdiObjects.h"
+#include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
 
 namespace {
@@ -24,46 +23,23 @@ HWND themeList = nullptr;
 HWND popupSwitch = nullptr;
 HFONT headingFont = nullptr;
 
-LRESULT CALLBACK OptionsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-void RegisterOptionsClass() {
-    if (classRegistered) return;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = OptionsWindowProc;
-    windowClass.hInstance = appInstance;
-    windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(101));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kOptionsClass;
-    classRegistered = RegisterClassExW(&windowClass) != 0;
-}
-
-HWND AddChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
-              int width, int height, int id) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
-}
-
-void SetFont(HWND control, HFONT font) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
-
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
     optionsWindow = window;
     headingFont = CreateFontW(-15, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
-    HWND heading = AddChild(window, L"STATIC", L"Appearance", 0, 20, 15, 200, 22, 0);
-    SetFont(heading, headingFont);
-
-    HWND themeLabel = AddChild(window, L"STATIC", L"Theme", 0, 20, 52, 60, 20, 0);
-    themeList = AddChild(window, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST, 90, 49, 185, 200, kIdThemeList);
+    AddChildControl(window, L"STATIC", L"Appearance", 0, 20, 15, 200, 22, 0, headingFont);
+    AddChildControl(window, L"STATIC", L"Theme", 0, 20, 52, 60, 20, 0, normalFont);
+    themeList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST, 90, 49, 185, 200,
+                                kIdThemeList, normalFont);
     // The list position is the theme index.
     for (int index = 0; index < GetThemeCount(); ++index)
         SendMessageW(themeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetThemePalette(index).name));
     SendMessageW(themeList, CB_SETCURSEL, static_cast<WPARAM>(appSettings.theme), 0);
 
-    popupSwitch = AddChild(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch);
-    HWND closeButton = AddChild(window, L"BUTTON", L"Close", 0, 195, 130, 80, 28, IDOK);
-    for (HWND child : {themeLabel, themeList, popupSwitch, closeButton}) SetFont(child, normalFont);
+    popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
+                                  normalFont);
+    AddChildControl(window, L"BUTTON", L"Close", 0, 195, 130, 80, 28, IDOK, normalFont);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
@@ -194,25 +170,17 @@ void OpenOptionsWindow() {
         SetForegroundWindow(optionsWindow);
         return;
     }
-    RegisterOptionsClass();
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, kStyle, FALSE);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT owner{};
-    GetWindowRect(mainWindow, &owner);
-    const WindowOrigin origin = CenteredOn(owner.left, owner.top, owner.right, owner.bottom, width, height);
-    CreateWindowExW(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, origin.x, origin.y, width, height,
-                    mainWindow, nullptr, appInstance, nullptr);
+    RegisterOwnedWindowClass(kOptionsClass, OptionsWindowProc, classRegistered);
+    CreateOwnedWindow(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, kClientWidth, kClientHeight);
     if (!optionsWindow) return;
     EnableWindow(mainWindow, FALSE);
     ShowWindow(optionsWindow, SW_SHOW);
 }
 
-void RethemeOptionsWindow(const ThemePalette& palette) {
+void RethemeOptionsWindow() {
     if (!optionsWindow) return;
-    ApplyWindowChrome(optionsWindow, palette);
-    if (themeList) SetDarkControlTheme(themeList, palette.isDark);
-    if (popupSwitch) SetDarkControlTheme(popupSwitch, palette.isDark);
-    InvalidateRect(optionsWindow, nullptr, TRUE);
-    EnumChildWindows(optionsWindow, InvalidateChild, 0);
+    const bool isDark = CurrentPalette().isDark;
+    if (themeList) SetDarkControlTheme(themeList, isDark);
+    if (popupSwitch) SetDarkControlTheme(popupSwitch, isDark);
+    RepaintOwnedWindow(optionsWindow);
 }

@@ -1,10 +1,9 @@
 #pragma once
 #include <windows.h>
-#include "appearance/ThemePalette.h"
 
 // The gear button: opens Options centred on the main window and disables the
 // main window while it is open; when it is open already, brings it forward.
 void OpenOptionsWindow();
 // The theme's title bar, control styles and a repaint for an open Options
 // window; nothing when it is closed.
-void RethemeOptionsWindow(const ThemePalette& palette);
+void RethemeOptionsWindow();

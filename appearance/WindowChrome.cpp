@@ -75,9 +75,8 @@ void ApplyTheme(int index) {
     // Every paint looks the palette up afresh, so a repaint is the rest.
     InvalidateRect(mainWindow, nullptr, TRUE);
     EnumChildWindows(mainWindow, InvalidateChild, 0);
-    const ThemePalette& palette = CurrentPalette();
-    RethemeOptionsWindow(palette);
-    RethemeDonePopup(palette);
+    RethemeOptionsWindow();
+    RethemeDonePopup();
 }
 
 LRESULT ControlColor(UINT message, HDC dc, bool createMissingBrush) {
