@@ -11,6 +11,7 @@
 #include "cli/CliTexts.h"
 #include "export/EncoderDiscovery.h"
 #include "export/ExportRun.h"
+#include "sequence/FolderFirstImage.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
 

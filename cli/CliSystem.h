@@ -23,10 +23,6 @@ enum class PathKind { Missing, File, Folder };
 PathKind KindOfPath(const std::wstring& path);
 // The path from the root, so a sequence's folder is never empty.
 std::wstring AbsolutePath(const std::wstring& path);
-// The first image file in the folder in the order the file system lists it,
-// as the window opens a folder named on its command line; sub-folders are not
-// entered. Empty when there is none.
-std::wstring FirstImageInFolder(const std::wstring& folder);
 
 // The FFmpeg command line, as text a user could run, that an export of this
 // sequence to output would start. Writes nothing to the disk: when the export

@@ -1,6 +1,5 @@
 #include "cli/CliSystem.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +9,8 @@
 #include <string>
 
 #include "export/EncoderCommandLine.h"
+#include "export/ExportFrames.h"
 #include "posix/NativePath.h"
-#include "posix/PatternCover.h"
-#include "sequence/FrameName.h"
 
 namespace {
 
@@ -77,11 +75,6 @@ std::wstring CurrentFolder() {
     return WideFromNative(buffer.c_str());
 }
 
-std::wstring ExtensionOf(const std::wstring& name) {
-    const size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? L"" : name.substr(dot);
-}
-
 // Each export writes its frame list under a fresh name of this form (mkstemps
 // in posix/FrameListFile.cpp); a dry run writes none, so it shows the form.
 std::wstring FrameListNameShown() {
@@ -112,24 +105,9 @@ std::wstring AbsolutePath(const std::wstring& path) {
     return WithoutDotComponents(CurrentFolder() + L"/" + path);
 }
 
-std::wstring FirstImageInFolder(const std::wstring& folder) {
-    DIR* listing = opendir(Bytes(folder).c_str());
-    if (!listing) return L"";
-    std::wstring found;
-    while (dirent* entry = readdir(listing)) {
-        const std::wstring name = WideFromNative(entry->d_name);
-        const std::wstring path = folder + L"/" + name;
-        if (!IsImageExtension(ExtensionOf(name)) || KindOfPath(path) != PathKind::File) continue;
-        found = path;
-        break;
-    }
-    closedir(listing);
-    return found;
-}
-
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
-    namesFrameList = PosixNeedsFrameList(sequence, options);
+    namesFrameList = NeedsFrameList(sequence, options, kPosixPaths);
     const std::wstring frameList = namesFrameList ? FrameListNameShown() : L"";
     return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/'));
 }

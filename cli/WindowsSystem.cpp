@@ -8,7 +8,6 @@
 #include "export/ExportFrames.h"
 #include "export/FrameListFile.h"
 #include "export/Utf8Text.h"
-#include "sequence/FrameName.h"
 
 namespace {
 
@@ -37,11 +36,6 @@ std::wstring FullPath(const std::wstring& path) {
     std::vector<wchar_t> full(size);
     const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     return length > 0 && length < size ? std::wstring(full.data(), length) : path;
-}
-
-std::wstring ExtensionOf(const wchar_t* name) {
-    const wchar_t* dot = wcsrchr(name, L'.');
-    return dot ? dot : L"";
 }
 
 // Ctrl+C and Ctrl+Break return at once: the export sees the flag and stops
@@ -84,22 +78,6 @@ PathKind KindOfPath(const std::wstring& path) {
 }
 
 std::wstring AbsolutePath(const std::wstring& path) { return FullPath(path); }
-
-std::wstring FirstImageInFolder(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return L"";
-    std::wstring found;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (IsImageExtension(ExtensionOf(entry.cFileName))) {
-            found = folder + L"\\" + entry.cFileName;
-            break;
-        }
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return found;
-}
 
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {

@@ -9,12 +9,12 @@ list(APPEND KADRIX_POSIX_SOURCES
   posix/FramePathCollector.cpp
   posix/SequenceDetection.cpp
   posix/MultiFileSelection.cpp
+  posix/FolderFirstImage.cpp
   posix/ImageProbe.cpp
   posix/EncoderDiscovery.cpp
   posix/Utf8Text.cpp
   posix/TemporaryOutput.cpp
   posix/FrameListFile.cpp
-  posix/PatternCover.cpp
   posix/ChildProcess.cpp
   posix/ExportRun.cpp
 )

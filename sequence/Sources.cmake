@@ -7,4 +7,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   sequence/ImageProbe.cpp
   sequence/SequenceDetection.cpp
   sequence/MultiFileSelection.cpp
+  sequence/FolderFirstImage.cpp
 )
