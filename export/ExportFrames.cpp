@@ -45,14 +45,14 @@ ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& opt
     return span;
 }
 
-bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span) {
+bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span, FramePathRule rule) {
     if (span.frameTotal <= 0 || span.firstIndex < 0 || span.lastIndex < span.firstIndex) return false;
     if (static_cast<size_t>(span.lastIndex) >= sequence.framePaths.size()) return false;
 
-    // FFmpeg reads folder\prefix<counter>extension for consecutive numbers and
-    // stops at the first name that is not there, so each frame of the span has
-    // to be exactly the name it will ask for (Windows ignores case).
-    const std::wstring head = sequence.folder + L"\\" + sequence.prefix;
+    // FFmpeg reads folder, separator, prefix<counter>extension for
+    // consecutive numbers and stops at the first name that is not there, so
+    // each frame of the span has to be exactly the name it will ask for.
+    const std::wstring head = sequence.folder + rule.separator + sequence.prefix;
     std::wstring expected;
     for (int64_t index = span.firstIndex; index <= span.lastIndex; ++index) {
         const int64_t number = int64_t{span.startNumber} + (index - span.firstIndex);
@@ -63,15 +63,15 @@ bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span) {
         expected = head;
         expected += CounterText(number, sequence.numberWidth);
         expected += sequence.extension;
-        if (!EqualsIgnoringAsciiCase(path, expected)) return false;
+        if (rule.ignoresCase ? !EqualsIgnoringAsciiCase(path, expected) : path != expected) return false;
     }
     return true;
 }
 
-bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options) {
+bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options, FramePathRule rule) {
     if (sequence.framePaths.empty()) return false;  // nothing a list could name
     if (sequence.explicitList) return true;
     // A single picture is opened by its own name.
     if (sequence.frameCount <= 1) return false;
-    return !PatternCoversSpan(sequence, ExportSpanOf(sequence, options));
+    return !PatternCoversSpan(sequence, ExportSpanOf(sequence, options), rule);
 }

@@ -15,10 +15,23 @@ struct ExportSpan {
 
 ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& options);
 
+// How FFmpeg's numbered pattern names a frame on the system it runs on: the
+// folder separator, and whether the file system ignores the case of names
+// (Windows does; on Linux a pattern ending in .png does not open
+// Shot_0012.PNG).
+struct FramePathRule {
+    wchar_t separator;
+    bool ignoresCase;
+};
+constexpr FramePathRule kWindowsPaths{L'\\', true};
+constexpr FramePathRule kPosixPaths{L'/', false};
+
 // True when FFmpeg's numbered pattern would read exactly the frames of the
 // span; otherwise the job has to hand FFmpeg an explicit list of them.
-bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span);
+bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span,
+                       FramePathRule rule = kWindowsPaths);
 
 // True when the job must be fed a frame list file (explicit list, gaps,
 // doubled numbers, names the pattern does not spell).
-bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options);
+bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options,
+                    FramePathRule rule = kWindowsPaths);

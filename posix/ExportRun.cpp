@@ -21,7 +21,6 @@
 #include "export/Utf8Text.h"
 #include "posix/ChildProcess.h"
 #include "posix/NativePath.h"
-#include "posix/PatternCover.h"
 #include "posix/ScopedFd.h"
 
 namespace {
@@ -159,7 +158,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     }
     files.temporary = temporary.path;
 
-    if (PosixNeedsFrameList(sequence, options)) {
+    if (NeedsFrameList(sequence, options, kPosixPaths)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);

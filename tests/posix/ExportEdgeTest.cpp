@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "PosixTestFiles.h"
+#include "export/ExportFrames.h"
 #include "export/FrameListFile.h"
 #include "export/FrameListText.h"
 #include "export/TemporaryOutput.h"
 #include "posix/ChildProcess.h"
 #include "posix/EncoderSearch.h"
-#include "posix/PatternCover.h"
 #include "posix/ScopedFd.h"
 
 namespace {
@@ -129,7 +129,7 @@ SequenceRecord Sequence(const std::wstring& folder, const std::vector<std::wstri
     return sequence;
 }
 
-TEST(PosixNeedsFrameList, OnlyWhenThePatternWouldNotOpenExactlyTheFrames) {
+TEST(NeedsFrameListOnPosix, OnlyWhenThePatternWouldNotOpenExactlyTheFrames) {
     ExportOptions whole;
     ExportOptions middle;
     middle.rangeStart = 2;
@@ -148,17 +148,17 @@ TEST(PosixNeedsFrameList, OnlyWhenThePatternWouldNotOpenExactlyTheFrames) {
         {"a width the names do not have", Sequence(L"/r", {L"s_1.png", L"s_2.png"}, 1, 2), whole, true},
         {"one picture", Sequence(L"/r", {L"s_0007.png"}, 7, 7), whole, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PosixNeedsFrameList(c.sequence, c.options), c.list) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(NeedsFrameList(c.sequence, c.options, kPosixPaths), c.list) << c.what;
 
     // The pattern joins folder and name with one more '/': "/r//s_0001.png"
     // is the same file, but not the same name, so a list is safer.
     SequenceRecord root = Sequence(L"/r", {L"s_0001.png", L"s_0002.png"}, 1, 2);
     root.folder = L"/r/";
-    EXPECT_TRUE(PosixNeedsFrameList(root, whole));
+    EXPECT_TRUE(NeedsFrameList(root, whole, kPosixPaths));
 
     SequenceRecord chosen = Sequence(L"/r", {L"s_0001.png", L"s_0002.png"}, 1, 2);
     chosen.explicitList = true;
-    EXPECT_TRUE(PosixNeedsFrameList(chosen, whole));
+    EXPECT_TRUE(NeedsFrameList(chosen, whole, kPosixPaths));
 }
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
