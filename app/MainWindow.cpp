@@ -56,10 +56,7 @@ LRESULT OnPaint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const ThemePalette& palette = CurrentPalette();
-    {
-        ScopedBrush background(CreateSolidBrush(palette.background));
-        FillRect(dc, &client, background.Get());
-    }
+    FillSolid(dc, client, palette.background);
     if (upperSeparatorY > 0 && lowerSeparatorY > 0) {
         ScopedPen pen(CreatePen(PS_SOLID, 1, palette.border));
         SelectedObject selected(dc, pen.Get());
@@ -77,10 +74,7 @@ LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
     const ThemePalette& palette = CurrentPalette();
     HDC dc = item->hDC;
     RECT r = item->rcItem;
-    {
-        ScopedBrush corners(CreateSolidBrush(palette.background));
-        FillRect(dc, &r, corners.Get());
-    }
+    FillSolid(dc, r, palette.background);  // the corners the round face leaves
     const COLORREF face = (item->itemState & ODS_DISABLED)   ? palette.border
                           : (item->itemState & ODS_SELECTED) ? palette.accentPressed
                                                              : palette.accent;

@@ -44,10 +44,7 @@ LRESULT OnPaint(HWND window) {
     GetClientRect(window, &client);
     const int width = client.right, height = client.bottom;
     const ThemePalette& palette = CurrentPalette();
-    {
-        ScopedBrush background(CreateSolidBrush(palette.background));
-        FillRect(dc, &client, background.Get());
-    }
+    FillSolid(dc, client, palette.background);
     {
         ScopedPen pen(CreatePen(PS_SOLID, 1, palette.accent));
         SelectedObject selected(dc, pen.Get());

@@ -77,3 +77,10 @@ private:
     HDC dc_;
     HGDIOBJ previous_ = nullptr;
 };
+
+// Fills a rectangle with one colour through a brush that lives only for the
+// call.
+inline void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
+    ScopedBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &area, brush.Get());
+}

@@ -63,10 +63,7 @@ LRESULT OnPaint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const ThemePalette& palette = CurrentPalette();
-    {
-        ScopedBrush background(CreateSolidBrush(palette.background));
-        FillRect(dc, &client, background.Get());
-    }
+    FillSolid(dc, client, palette.background);
     {
         ScopedPen pen(CreatePen(PS_SOLID, 1, palette.border));
         SelectedObject selected(dc, pen.Get());
@@ -83,16 +80,10 @@ void DrawPopupSwitch(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     const RECT& area = item.rcItem;
     const ThemePalette& palette = CurrentPalette();
-    {
-        ScopedBrush background(CreateSolidBrush(palette.background));
-        FillRect(dc, &area, background.Get());
-    }
+    FillSolid(dc, area, palette.background);
     const int top = (area.bottom - area.top - kBoxSize) / 2;
     const RECT box{0, top, kBoxSize, top + kBoxSize};
-    {
-        ScopedBrush fill(CreateSolidBrush(palette.inputBackground));
-        FillRect(dc, &box, fill.Get());
-    }
+    FillSolid(dc, box, palette.inputBackground);
     {
         ScopedPen outline(CreatePen(PS_SOLID, 1, palette.border));
         SelectedObject pen(dc, outline.Get());

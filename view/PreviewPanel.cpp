@@ -128,10 +128,7 @@ void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
 
 void PaintPreview(HDC dc, const RECT& client, const RECT& dirty) {
     const ThemePalette& palette = CurrentPalette();
-    {
-        ScopedBrush background(CreateSolidBrush(static_cast<COLORREF>(palette.previewBackground)));
-        FillRect(dc, &client, background.Get());
-    }
+    FillSolid(dc, client, static_cast<COLORREF>(palette.previewBackground));
     if (previewImage) {
         DrawPreviewImage(dc, client, dirty);
     } else {
