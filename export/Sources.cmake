@@ -15,4 +15,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/TemporaryOutput.cpp
   export/ExportLog.cpp
   export/ExportJob.cpp
+  export/CapturedRun.cpp
 )
