@@ -4,6 +4,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/FormatAlphaLock.cpp
   app/KeyFilter.cpp
   app/MainLayout.cpp
+  app/MissingFrameTexts.cpp
   app/WindowTexts.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/MissingFrameTexts.h"
 #include "export/ExportOptions.h"
 #include "sequence/FrameName.h"
 
@@ -18,9 +19,10 @@ std::wstring NameOr(const std::wstring& prefix, const wchar_t* fallback) {
 
 }  // namespace
 
-std::wstring SummaryLine(const SequenceRecord& sequence) {
-    const std::wstring count = std::to_wstring(sequence.frameCount) +
-                               (sequence.explicitList ? L" files (selected)" : L" frames");
+std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<FrameHole>& holes) {
+    std::wstring count = std::to_wstring(sequence.frameCount) +
+                         (sequence.explicitList ? L" files (selected)" : L" frames");
+    if (!holes.empty()) count += kSeparator + MissingSummaryText(holes);
     const std::wstring extension = sequence.extension.empty() ? L"" : sequence.extension.substr(1);
     return NameOr(sequence.prefix, L"(unnamed)") + kSeparator + count + kSeparator +
            std::to_wstring(sequence.imageWidth) + L"x" + std::to_wstring(sequence.imageHeight) + kSeparator +

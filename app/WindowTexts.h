@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "sequence/MissingFrames.h"
 #include "sequence/SequenceRecord.h"
 
 // The texts the main window shows, made from plain data.
 
-// "shot  │  240 frames  │  1920x1080  │  png"
-std::wstring SummaryLine(const SequenceRecord& sequence);
+// "shot  │  240 frames  │  1920x1080  │  png"; with holes, their count and
+// first ranges after the frames: "shot  │  236 frames  │  4 missing (56–59)  │  …"
+std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<FrameHole>& holes = {});
 // "Kadrix v2 — shot (240 frames)"
 std::wstring WindowTitle(const SequenceRecord& sequence);
 // "D:\s  (3 files selected)"

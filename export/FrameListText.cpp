@@ -86,13 +86,23 @@ std::string ConcatFileName(const std::string& utf8Path) {
 }
 
 std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration) {
+    return FrameListText(utf8Paths, frameDuration, {});
+}
+
+std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration,
+                          const std::vector<int64_t>& frameTimes) {
     const std::string durationLine = "duration " + FormatSeconds(frameDuration) + "\n";
     std::string text = "ffconcat version 1.0\n";
     for (size_t i = 0; i < utf8Paths.size(); ++i) {
         text += "file '";
         text += ConcatFileName(utf8Paths[i]);
         text += "'\n";
-        if (i + 1 < utf8Paths.size()) text += durationLine;
+        if (i + 1 >= utf8Paths.size()) continue;
+        const int64_t times = i < frameTimes.size() ? frameTimes[i] : 1;
+        // From the exact frame duration, not a sum of rounded ones, so a long
+        // hold does not drift.
+        text += times == 1 ? durationLine
+                           : "duration " + FormatSeconds(frameDuration * static_cast<double>(times)) + "\n";
     }
     return text;
 }

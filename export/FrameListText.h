@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,7 @@ std::string ConcatFileName(const std::string& utf8Path);
 
 // The concat script for the given UTF-8 paths, every line ending in LF.
 std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration);
+// The same with path i shown for frameTimes[i] frame durations (1 where
+// frameTimes has no entry): a frame held over the hole after it.
+std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration,
+                          const std::vector<int64_t>& frameTimes);

@@ -3,6 +3,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/ExportFrames.cpp
   export/EncoderCommandLine.cpp
   export/FrameListText.cpp
+  export/HeldFrames.cpp
   export/ProgressParser.cpp
   export/TemporaryOutputName.cpp
   export/ExportTexts.cpp

@@ -2,6 +2,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   sequence/FrameName.cpp
   sequence/ImageHeader.cpp
   sequence/SequenceDecision.cpp
+  sequence/MissingFrames.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   sequence/ImageProbe.cpp

@@ -177,6 +177,25 @@ TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const T
     return shapes;
 }
 
+std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
+                                        const std::vector<FrameHole>& holes) {
+    std::vector<EdgeRect> ticks;
+    if (frameCount <= 1) return ticks;
+    const int32_t cy = TrackCentreY(clientHeight);
+    const int32_t length = TrackLength(clientWidth);
+    int64_t lastX = std::numeric_limits<int64_t>::min();
+    for (const FrameHole& hole : holes) {
+        if (hole.beforeIndex < 0 || hole.beforeIndex >= frameCount - 1) continue;
+        const int64_t x = kTrackMargin + (int64_t{TrackOffset(hole.beforeIndex, frameCount, length)} +
+                                          TrackOffset(hole.beforeIndex + 1, frameCount, length)) / 2;
+        if (x == lastX) continue;
+        lastX = x;
+        // Below the track's lower edge (cy + 2), clear of it.
+        ticks.push_back(Edges(x - 1, int64_t{cy} + 4, x + 1, int64_t{cy} + 11));
+    }
+    return ticks;
+}
+
 const wchar_t kNoSequenceText[] = L"No sequence loaded";
 
 std::wstring FrameNumberText(int32_t firstNumber, int32_t frameIndex) {

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+#include "sequence/MissingFrames.h"
 
 // Timeline geometry and state rules, free of any window. W and H are the
 // timeline's client size; the track runs from x = 10 to x = W - 10, so its
@@ -86,6 +88,11 @@ struct TimelineShapes {
 };
 TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const TimelineState& state,
                               int32_t frameCount, bool showMarkers);
+
+// One short tick under the track for each hole, centred between the two
+// frames it separates; holes that fall on the same pixel share one tick.
+std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
+                                        const std::vector<FrameHole>& holes);
 
 // The in marker stands on x and points right into the range; the out marker
 // is its mirror image.

@@ -1,0 +1,16 @@
+#include "export/HeldFrames.h"
+
+std::vector<int64_t> HeldFrameTimes(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex) {
+    if (lastIndex < firstIndex) return {};
+    std::vector<int64_t> times(static_cast<size_t>(int64_t{lastIndex} - firstIndex + 1), 1);
+    for (const FrameHole& hole : HolesWithin(holes, firstIndex, lastIndex)) {
+        times[static_cast<size_t>(hole.beforeIndex - firstIndex)] += HoleLength(hole);
+    }
+    return times;
+}
+
+int64_t TotalFrameTimes(const std::vector<int64_t>& frameTimes) {
+    int64_t total = 0;
+    for (int64_t times : frameTimes) total += times;
+    return total;
+}

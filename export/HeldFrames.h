@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "sequence/MissingFrames.h"
+
+// Holding the frame before each hole for the length of the hole keeps a shot
+// with missing frames at its full length (and in sync with its sound).
+
+// How many frame times each frame of firstIndex ... lastIndex is shown for
+// when every hole inside the span is held: 1 + the hole's length for the
+// frame before a hole, 1 for every other frame.
+std::vector<int64_t> HeldFrameTimes(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex);
+
+// The frame times of the whole held span: as many as its numbers, the
+// progress total of a held export.
+int64_t TotalFrameTimes(const std::vector<int64_t>& frameTimes);

@@ -1,0 +1,55 @@
+#include "sequence/MissingFrames.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sequence/FrameName.h"
+
+bool operator==(const FrameHole& a, const FrameHole& b) {
+    return a.beforeIndex == b.beforeIndex && a.firstMissing == b.firstMissing && a.lastMissing == b.lastMissing;
+}
+
+int64_t HoleLength(const FrameHole& hole) { return int64_t{hole.lastMissing} - hole.firstMissing + 1; }
+
+int64_t MissingCount(const std::vector<FrameHole>& holes) {
+    int64_t count = 0;
+    for (const FrameHole& hole : holes) count += HoleLength(hole);
+    return count;
+}
+
+std::vector<FrameHole> HolesBetween(const std::vector<int32_t>& numbers) {
+    std::vector<FrameHole> holes;
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        // 64-bit: the step from 0 to 2147483647 must not wrap.
+        const int64_t before = numbers[i - 1];
+        const int64_t after = numbers[i];
+        if (after < before) return {};
+        if (after - before > 1) {
+            holes.push_back({static_cast<int32_t>(i - 1), static_cast<int32_t>(before + 1),
+                             static_cast<int32_t>(after - 1)});
+        }
+    }
+    return holes;
+}
+
+std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence) {
+    if (!sequence.loaded || sequence.framePaths.size() < 2) return {};
+    std::vector<int32_t> numbers;
+    numbers.reserve(sequence.framePaths.size());
+    for (const std::wstring& path : sequence.framePaths) {
+        const size_t slash = path.find_last_of(L"\\/");
+        const FrameName name = ParseFrameName(slash == std::wstring::npos ? path : path.substr(slash + 1));
+        if (!name.hasNumber) return {};
+        numbers.push_back(name.number);
+    }
+    return HolesBetween(numbers);
+}
+
+std::vector<FrameHole> HolesWithin(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex) {
+    // A hole lies inside when both frames around it do.
+    const auto begin = std::lower_bound(holes.begin(), holes.end(), firstIndex,
+                                        [](const FrameHole& hole, int32_t index) { return hole.beforeIndex < index; });
+    const auto end = std::lower_bound(begin, holes.end(), lastIndex,
+                                      [](const FrameHole& hole, int32_t index) { return hole.beforeIndex < index; });
+    return std::vector<FrameHole>(begin, end);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "sequence/SequenceRecord.h"
+
+// A run of frame numbers that no file of the sequence carries, between two of
+// its frames: a render that failed on a few frames leaves these behind.
+struct FrameHole {
+    int32_t beforeIndex = 0;   // the frame just before the hole; the one after it is beforeIndex + 1
+    int32_t firstMissing = 0;  // the first number no file carries
+    int32_t lastMissing = 0;   // the last one, at least firstMissing
+};
+
+bool operator==(const FrameHole& a, const FrameHole& b);
+
+// How many numbers the hole leaves out, in 64 bits: a hole may run from 1 to
+// 2147483646.
+int64_t HoleLength(const FrameHole& hole);
+int64_t MissingCount(const std::vector<FrameHole>& holes);
+
+// The holes between consecutive frame numbers, in frame order. Equal numbers
+// (f1.png beside f01.png) leave no hole; numbers that fall anywhere do not
+// say which frames are missing, so they give none at all.
+std::vector<FrameHole> HolesBetween(const std::vector<int32_t>& numbers);
+
+// The holes of a loaded sequence, read from the number each frame's file
+// name carries (the path's last component, after '\' or '/'). A sequence in
+// which some name carries no number is ordered by path and has no holes.
+// Reads every path once: meant to run once per load, not per paint.
+std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence);
+
+// The holes that lie between two frames of firstIndex ... lastIndex (an
+// export's span); holes must be in frame order, as the functions above give
+// them.
+std::vector<FrameHole> HolesWithin(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex);
