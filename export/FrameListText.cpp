@@ -1,5 +1,6 @@
 #include "export/FrameListText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -90,19 +91,22 @@ std::string FrameListText(const std::vector<std::string>& utf8Paths, double fram
 }
 
 std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration,
-                          const std::vector<int64_t>& frameTimes) {
+                          const std::vector<int64_t>& frameTimes, int64_t maxExtraEntries) {
     const std::string durationLine = "duration " + FormatSeconds(frameDuration) + "\n";
     std::string text = "ffconcat version 1.0\n";
+    int64_t extraLeft = maxExtraEntries;
     for (size_t i = 0; i < utf8Paths.size(); ++i) {
-        text += "file '";
-        text += ConcatFileName(utf8Paths[i]);
-        text += "'\n";
-        if (i + 1 >= utf8Paths.size()) continue;
-        const int64_t times = i < frameTimes.size() ? frameTimes[i] : 1;
-        // From the exact frame duration, not a sum of rounded ones, so a long
-        // hold does not drift.
-        text += times == 1 ? durationLine
-                           : "duration " + FormatSeconds(frameDuration * static_cast<double>(times)) + "\n";
+        const std::string fileLine = "file '" + ConcatFileName(utf8Paths[i]) + "'\n";
+        const int64_t times = i < frameTimes.size() && frameTimes[i] > 1 ? frameTimes[i] : 1;
+        const int64_t extra = std::min(times - 1, std::max<int64_t>(extraLeft, 0));
+        extraLeft -= extra;
+        for (int64_t repeat = 0; repeat < extra; ++repeat) text += fileLine + durationLine;
+        text += fileLine;
+        if (i + 1 >= utf8Paths.size()) break;
+        const int64_t rest = times - extra;
+        // From the exact frame duration, not a sum of rounded ones.
+        text += rest == 1 ? durationLine
+                          : "duration " + FormatSeconds(frameDuration * static_cast<double>(rest)) + "\n";
     }
     return text;
 }

@@ -160,21 +160,34 @@ TEST(HeldFrames, TheFrameBeforeEachHoleFillsIt) {
     EXPECT_EQ(HeldFrameTimes(HolesBetween({1, 3, 4, 8}), 0, 3), (std::vector<int64_t>{2, 1, 4, 1}));
 }
 
-TEST(HeldFrames, TheListGivesAHeldFrameTheLongerDuration) {
+TEST(HeldFrames, TheListShowsAHeldFrameForEveryFrameTimeOfItsHole) {
     const std::vector<std::string> paths = {"C:\\f\\a_0004.png", "C:\\f\\a_0005.png", "C:\\f\\a_0010.png",
                                             "C:\\f\\a_0011.png"};
-    EXPECT_EQ(FrameListText(paths, FrameDuration(L"24"), {1, 5, 1, 1}),
-              "ffconcat version 1.0\n"
-              "file 'C:/f/a_0004.png'\nduration 0.04166667\n"
-              "file 'C:/f/a_0005.png'\nduration 0.20833333\n"
-              "file 'C:/f/a_0010.png'\nduration 0.04166667\n"
-              "file 'C:/f/a_0011.png'\n");
-    // 23.976: five frame times from the exact duration, not five rounded ones
-    // (5 x 0.04170833 would be 0.20854165).
-    EXPECT_EQ(FrameListText({"a.png", "b.png"}, FrameDuration(L"24000/1001"), {5, 1}),
-              "ffconcat version 1.0\nfile 'a.png'\nduration 0.20854167\nfile 'b.png'\n");
+    const std::string once = "duration 0.04166667\n";
+    std::string expected = "ffconcat version 1.0\nfile 'C:/f/a_0004.png'\n" + once;
+    for (int time = 0; time < 5; ++time) expected += "file 'C:/f/a_0005.png'\n" + once;
+    expected += "file 'C:/f/a_0010.png'\n" + once + "file 'C:/f/a_0011.png'\n";
+    EXPECT_EQ(FrameListText(paths, FrameDuration(L"24"), {1, 5, 1, 1}), expected);
     // Nothing held: the list as it always was.
     EXPECT_EQ(FrameListText(paths, FrameDuration(L"25"), {}), FrameListText(paths, FrameDuration(L"25")));
+    EXPECT_EQ(FrameListText(paths, FrameDuration(L"25"), {1, 1, 1, 1}), FrameListText(paths, FrameDuration(L"25")));
+
+    // Past the limit of repeated entries the last one carries the rest, from
+    // the exact duration (3 x 1001/24000 s; three rounded ones would make
+    // 0.12512499).
+    EXPECT_EQ(FrameListText({"a.png", "b.png"}, FrameDuration(L"24000/1001"), {5, 1}, 2),
+              "ffconcat version 1.0\n"
+              "file 'a.png'\nduration 0.04170833\n"
+              "file 'a.png'\nduration 0.04170833\n"
+              "file 'a.png'\nduration 0.12512500\n"
+              "file 'b.png'\n");
+    // The limit counts across the whole list.
+    EXPECT_EQ(FrameListText({"a.png", "b.png", "c.png"}, FrameDuration(L"24"), {2, 3, 1}, 1),
+              "ffconcat version 1.0\n"
+              "file 'a.png'\nduration 0.04166667\n"
+              "file 'a.png'\nduration 0.04166667\n"
+              "file 'b.png'\nduration 0.12500000\n"
+              "file 'c.png'\n");
 }
 
 TEST(TimelineGeometry, MissingFrameTicksSitBetweenTheirFrames) {
