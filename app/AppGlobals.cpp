@@ -7,6 +7,7 @@ HWND mainWindow = nullptr;
 AppSettings appSettings;
 std::wstring encoderPath;
 SequenceRecord currentSequence;
+std::vector<FrameHole> currentMissingFrames;
 
 std::vector<std::wstring> pendingOpenPaths;
 std::mutex pendingOpenLock;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "app/AppSettings.h"
+#include "sequence/MissingFrames.h"
 #include "sequence/SequenceRecord.h"
 
 // The process-wide state of the program. Everything here is touched on the
@@ -13,6 +14,9 @@ extern HWND mainWindow;
 extern AppSettings appSettings;
 extern std::wstring encoderPath;        // empty: ffmpeg.exe was not found
 extern SequenceRecord currentSequence;
+// The holes of currentSequence, found once per load (the timeline paints them
+// often, and a sequence may hold 100,000 frames).
+extern std::vector<FrameHole> currentMissingFrames;
 
 extern std::vector<std::wstring> pendingOpenPaths;
 extern std::mutex pendingOpenLock;

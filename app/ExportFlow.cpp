@@ -8,8 +8,10 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
+#include "app/MissingFrameTexts.h"
 #include "app/WindowTexts.h"
 #include "appearance/DonePopup.h"
+#include "export/ExportFrames.h"
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
 #include "view/RangeText.h"
@@ -65,6 +67,21 @@ bool AskForOutputPath(std::wstring& outputPath) {
     return true;
 }
 
+// Asked once, before the save dialog, when the range to export has holes:
+// Yes holds the frame before each hole, No skips the holes as if the numbers
+// ran on. False when the user cancelled: nothing starts.
+bool AskAboutMissingFrames(bool& holdGaps) {
+    const ExportSpan span = ExportSpanOf(currentSequence, appSettings);
+    const std::vector<FrameHole> holes = HolesWithin(currentMissingFrames, span.firstIndex, span.lastIndex);
+    holdGaps = false;
+    if (holes.empty()) return true;
+    const int answer = MessageBoxW(mainWindow, HoldGapsQuestion(holes).c_str(), L"Missing Frames",
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    holdGaps = answer == IDYES;
+    return true;
+}
+
 void ShowExportingState() {
     EnableWindow(exportButton, FALSE);
     EnableWindow(browseButton, FALSE);
@@ -99,6 +116,8 @@ void StartExportFlow() {
         return;
     }
     ReadOptionsFromControls();
+    bool holdGaps = false;
+    if (!AskAboutMissingFrames(holdGaps)) return;
     std::wstring outputPath;
     if (!AskForOutputPath(outputPath)) return;
     if (IsOneOfTheFrames(outputPath)) {
@@ -110,7 +129,7 @@ void StartExportFlow() {
         return;
     }
     ShowExportingState();
-    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath);
+    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps);
 }
 
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {

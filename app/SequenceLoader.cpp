@@ -16,7 +16,7 @@ namespace {
 // summary line and title.
 void RefreshSequenceInfo() {
     ResetTimeline();
-    SetWindowTextW(infoLabel, SummaryLine(currentSequence).c_str());
+    SetWindowTextW(infoLabel, SummaryLine(currentSequence, currentMissingFrames).c_str());
     SetWindowTextW(mainWindow, WindowTitle(currentSequence).c_str());
 }
 
@@ -24,6 +24,7 @@ void RefreshSequenceInfo() {
 
 void LoadSequenceFromFile(const std::wstring& path) {
     currentSequence = DetectSequence(path);
+    currentMissingFrames = FindMissingFrames(currentSequence);
     if (currentSequence.loaded) {
         SetWindowTextW(fileEdit, path.c_str());
         RefreshSequenceInfo();
@@ -42,6 +43,7 @@ void OpenPendingPaths() {
         return;
     }
     currentSequence = BuildSequenceFromFiles(paths);
+    currentMissingFrames = FindMissingFrames(currentSequence);
     if (currentSequence.loaded) {
         SetWindowTextW(fileEdit, SelectedFilesPathText(currentSequence.folder, currentSequence.frameCount).c_str());
         RefreshSequenceInfo();

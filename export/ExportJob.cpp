@@ -1,6 +1,7 @@
 #include "export/ExportJob.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "export/ExportTexts.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
+#include "export/HeldFrames.h"
 #include "export/ProgressParser.h"
 #include "export/ScopedHandle.h"
 #include "export/TemporaryOutput.h"
@@ -101,6 +103,15 @@ DWORD AwaitExit(HANDLE process, bool cancelled) {
     return exitCode;
 }
 
+// The frame times of each frame of the span when its holes are held; empty
+// when nothing is held (not asked for, or no hole inside the span).
+std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpan& span, bool holdGaps) {
+    if (!holdGaps || sequence.framePaths.empty()) return {};
+    const std::vector<FrameHole> holes = HolesWithin(FindMissingFrames(sequence), span.firstIndex, span.lastIndex);
+    if (holes.empty()) return {};
+    return HeldFrameTimes(holes, span.firstIndex, span.lastIndex);
+}
+
 }  // namespace
 
 void RunExportJob(ExportWork work) {
@@ -174,7 +185,7 @@ void RunExportJob(ExportWork work) {
 }
 
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath) {
+                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps) {
     if (exportJob.running.load()) return;
     JoinExportWorker();
 
@@ -195,14 +206,18 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     work.temporaryPath = temporary.path;
 
     const ExportSpan span = ExportSpanOf(sequence, options);
-    if (NeedsFrameList(sequence, options)) {
+    const std::vector<int64_t> frameTimes = HeldTimesOf(sequence, span, holdGaps);
+    if (!frameTimes.empty() || NeedsFrameList(sequence, options)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
-        work.frameListPath = WriteFrameList(frames, options);
+        work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
     work.commandLine = BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath);
-    work.frameTotal = span.frameTotal;
+    // A held span ends with as many frame times as it has numbers.
+    work.frameTotal = frameTimes.empty()
+                          ? span.frameTotal
+                          : static_cast<int>(std::min<int64_t>(TotalFrameTimes(frameTimes), INT32_MAX));
 
     // Kept for the clean-up below: a failed thread start may already have
     // moved work away.

@@ -24,9 +24,12 @@ extern ExportJob exportJob;
 
 // FFmpeg writes into a temporary file beside outputPath; only a clean finish
 // (exit code 0, no cancel) moves it over outputPath. Every other ending
-// deletes it and leaves outputPath as it was.
+// deletes it and leaves outputPath as it was. holdGaps: the frame before each
+// missing run of numbers is shown for the length of the run, so the video has
+// a frame time for every number of the range; otherwise the holes are
+// skipped.
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath);
+                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps = false);
 void CancelExport();
 bool IsExportRunning();
 // Joins a worker that was started and not joined yet (process shutdown).

@@ -22,11 +22,16 @@ std::wstring FrameListPath() {
 }
 
 std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options) {
+    return WriteFrameList(framePaths, options, {});
+}
+
+std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options,
+                            const std::vector<int64_t>& frameTimes) {
     const std::wstring listPath = FrameListPath();
     std::vector<std::string> utf8Paths;
     utf8Paths.reserve(framePaths.size());
     for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(path));
-    const std::string text = FrameListText(utf8Paths, FrameDuration(FrameRateArgument(options.fpsIndex)));
+    const std::string text = FrameListText(utf8Paths, FrameDuration(FrameRateArgument(options.fpsIndex)), frameTimes);
 
     // "wb": no newline translation, so FFmpeg sees LF line ends only.
     FILE* file = _wfopen(listPath.c_str(), L"wb");

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "export/ExportOptions.h"
@@ -16,3 +17,7 @@ void NameFrameListPerProcess();
 // returns its path. A file that cannot be written is not reported here: the
 // job then ends with FFmpeg's own exit code.
 std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options);
+// The window's export of a span with held holes: path i is shown for
+// frameTimes[i] frame durations.
+std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options,
+                            const std::vector<int64_t>& frameTimes);

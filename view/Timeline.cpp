@@ -18,6 +18,10 @@ int32_t rangeOut = 0;
 
 namespace {
 
+// The red of the missing-frame ticks : dark enough to stand out
+// on the Light and Retro greys, bright enough on the Dark and Midnight blacks.
+const COLORREF kMissingFrameRed = RGB(0xE0, 0x20, 0x20);
+
 DragMode dragMode = DragNone;
 // True while this file writes the range fields itself, so that their EN_CHANGE
 // does not come back as a typed range.
@@ -101,6 +105,11 @@ LRESULT OnTimelinePaint(HWND window) {
         ScopedPen accentPen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(palette.accent)));
         ScopedBrush highlight(CreateSolidBrush(static_cast<COLORREF>(palette.highlight)));
         FillEdges(dc, shapes.band, accent.Get());
+        ScopedBrush red(CreateSolidBrush(kMissingFrameRed));
+        for (const EdgeRect& tick :
+             MissingFrameTicks(client.right, client.bottom, TimelineFrameCount(), currentMissingFrames)) {
+            FillEdges(dc, tick, red.Get());
+        }
         {
             SelectedObject brush(dc, accent.Get());
             SelectedObject pen(dc, accentPen.Get());

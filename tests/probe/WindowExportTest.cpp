@@ -41,4 +41,20 @@ TEST(WindowExport, VideoHoldsTheChosenRangeWithTheChosenOptions) {
     for (int green : GreenOfEachFrame(path, 40, 180)) EXPECT_LE(green, 5);
 }
 
+// The export tests/e2e/MissingFramesTest.cpp made through the window with
+// "Hold" chosen: frames 1-5 and 10-12 of a 64 x 48 clip at 24 fps.
+TEST(WindowExport, HeldGapsKeepTheShotsLength) {
+    const std::string path = VideoPath("window_gaps_held.mp4");
+    auto fields = Probe(path);
+    ASSERT_FALSE(fields.empty()) << "ffprobe cannot read " << path;
+    EXPECT_EQ(fields["r_frame_rate"], "24/1");
+    EXPECT_EQ(fields["nb_read_frames"], "12");
+    const int shown[] = {1, 2, 3, 4, 5, 5, 5, 5, 5, 10, 11, 12};
+    const auto shades = GreenOfEachFrame(path, 40, 24);
+    ASSERT_EQ(shades.size(), 12u);
+    for (size_t i = 0; i < shades.size(); ++i) {
+        EXPECT_NEAR(shades[i], ShadeOfFrame(shown[i]), 3) << "frame time " << i + 1;
+    }
+}
+
 }  // namespace

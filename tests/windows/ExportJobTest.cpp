@@ -155,7 +155,7 @@ protected:
 
     void RunToItsEnd(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
                      const std::wstring& encoderPath) {
-        StartExport(window, sequence, options, output, encoderPath);
+        StartExport(window, sequence, options, output, encoderPath, holdGaps);
         Pump(240000);
         ASSERT_TRUE(ending.done) << "no WM_EXPORT_DONE";
         JoinExportWorker();
@@ -183,6 +183,7 @@ protected:
     std::wstring outputFolder;
     HWND window = nullptr;
     JobEnding ending;
+    bool holdGaps = false;  // what the jobs of RunToItsEnd are started with
 };
 
 TEST_F(ExportJobTest, DefaultMp4ReportsProgressUpToTheTotal) {
@@ -255,6 +256,35 @@ TEST_F(ExportJobTest, GapsAndDoubledNumbersGoThroughAListOfTheRange) {
     range.rangeEnd = 10;
     ExportsCompletely(gap, range, L"gap_range.mp4");
     EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(6), LPARAM(6)));
+}
+
+// Held: the frame before the hole stays for the hole's length, so the video
+// has a frame time for every number of the span (tests/probe checks which
+// frame each one shows).
+TEST_F(ExportJobTest, HeldGapsGiveEveryNumberOfTheSpanAFrameTime) {
+    WriteSequence(L"gap_", 1, 5);
+    WriteSequence(L"gap_", 10, 12);
+    const SequenceRecord gap = DetectSequence(frames / L"gap_0003.png");
+    ASSERT_EQ(gap.frameCount, 8);
+    holdGaps = true;
+    ExportsCompletely(gap, ExportOptions(), L"gap_held.mp4");
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(12), LPARAM(12)));
+
+    // Indexes 2..7: the numbers 3 to 12.
+    ending = JobEnding();
+    ExportOptions range;
+    range.rangeStart = 3;
+    range.rangeEnd = 10;
+    ExportsCompletely(gap, range, L"gap_range_held.mp4");
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(10), LPARAM(10)));
+
+    // Nothing to hold in a span without a hole: the pattern job as always.
+    ending = JobEnding();
+    ExportOptions clear;
+    clear.rangeStart = 2;
+    clear.rangeEnd = 4;
+    ExportsCompletely(gap, clear, L"gap_clear_held.mp4");
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(3), LPARAM(3)));
 }
 
 TEST_F(ExportJobTest, ListJobsKeepTheFrameRate) {
