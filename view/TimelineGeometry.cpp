@@ -190,8 +190,9 @@ std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeigh
                                           TrackOffset(hole.beforeIndex + 1, frameCount, length)) / 2;
         if (x == lastX) continue;
         lastX = x;
-        // Below the track's lower edge (cy + 2), clear of it.
-        ticks.push_back(Edges(x - 1, int64_t{cy} + 4, x + 1, int64_t{cy} + 11));
+        // Three pixels wide, below the track's lower edge (cy + 2) and clear
+        // of it: big enough to find, small enough not to read as a marker.
+        ticks.push_back(Edges(x - 1, int64_t{cy} + 4, x + 2, int64_t{cy} + 12));
     }
     return ticks;
 }

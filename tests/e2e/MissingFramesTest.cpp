@@ -85,6 +85,7 @@ TEST_F(MissingFramesTest, TheSummaryNamesTheHoleAndTheTimelineMarksItInEveryThem
         ASSERT_FALSE(shot.Empty());
         EXPECT_LE(ColourDistance(shot.At(hole, below), kTickRed), 6) << Narrow(ColourText(shot.At(hole, below)));
         EXPECT_LE(ColourDistance(shot.At(hole - 1, below), kTickRed), 6);
+        EXPECT_LE(ColourDistance(shot.At(hole + 1, below), kTickRed), 6);
         EXPECT_GT(ColourDistance(shot.At(plain, below), kTickRed), 60) << "a tick where no frame is missing";
         KeepPicture(app->Handle(), std::wstring(L"missing_frames_") + themes[theme]);
         TerminateStartedPrograms();

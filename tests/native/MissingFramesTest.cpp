@@ -197,10 +197,10 @@ TEST(TimelineGeometry, MissingFrameTicksSitBetweenTheirFrames) {
     const int32_t centres[] = {30, 190, 390};
     for (size_t i = 0; i < ticks.size(); ++i) {
         EXPECT_EQ(ticks[i].left, centres[i] - 1) << i;
-        EXPECT_EQ(ticks[i].right, centres[i] + 1) << i;
+        EXPECT_EQ(ticks[i].right, centres[i] + 2) << i;
         // Under the track (its lower edge is 17), above the window's bottom.
         EXPECT_EQ(ticks[i].top, 19) << i;
-        EXPECT_EQ(ticks[i].bottom, 26) << i;
+        EXPECT_EQ(ticks[i].bottom, 27) << i;
     }
     // 100,000 frames on 400 pixels: neighbouring holes share one tick per
     // pixel instead of piling up.
