@@ -52,7 +52,8 @@ protected:
 
     void ExpectThreeFrameSelection(const KadrixWindow& app) {
         EXPECT_EQ(app.FileField(), frames.path + L"  (3 files selected)");
-        EXPECT_EQ(app.Summary(), L"a  \u2502  3 files (selected)  \u2502  64x36  \u2502  png");
+        // Frames 2, 5 and 7: the numbers between them are named as missing.
+        EXPECT_EQ(app.Summary(), L"a  \u2502  3 files (selected)  \u2502  3 missing (3\u20134, 6)  \u2502  64x36  \u2502  png");
         EXPECT_EQ(app.Title(), L"Kadrix v2 \u2014 a (3 frames)");
         EXPECT_EQ(app.FrameText(), L"Frame 2");
         EXPECT_EQ(app.CounterText(), L"1 / 3 frames");
