@@ -31,8 +31,6 @@ public:
     // Let go of the taskbar before COM shuts down.
     void Release();
 
-    bool Available() { return List() != nullptr; }
-
 private:
     ITaskbarList3* List();
 
