@@ -27,7 +27,8 @@ MainLayout ComputeMainLayout(int W, int H, int dpi) {
     const int comboHeight = S(200);  // with the drop-down list
 
     MainLayout l;
-    l.fileCaption = At(S(15), S(13), S(35), S(20));
+    // Ends where the path field begins, whatever the rounding.
+    l.fileCaption = At(S(15), S(13), S(50) - S(15), S(20));
     l.fileEdit = At(S(50), S(10), W - S(186), S(24));
     l.browseButton = At(W - S(131), S(9), S(80), S(26));
     l.optionsButton = At(W - S(46), S(9), S(36), S(26));

@@ -150,6 +150,8 @@ TEST(MainLayout, AtOneAndAHalfTimesTheFirstSizeReadsSo) {
     ExpectRect(l.previewPanel, 15, 66, 960, 538);
     ExpectRect(l.timelineControl, 15, 612, 960, 45);
     ExpectRect(l.formatCombo, 633, 744, 240, 300);
+    // Where two controls meet at 96 DPI they still meet, not overlap.
+    EXPECT_EQ(l.fileCaption.x + l.fileCaption.width, l.fileEdit.x);
 }
 
 }  // namespace
