@@ -312,6 +312,7 @@ TEST_F(ExportTest, ClosingDuringAnExportAsksFirstAndSavesTheChoices) {
         },
         30000));
     EXPECT_TRUE(HasTimeLeft(estimated) && IsProgressText(estimated, kClipFrames)) << Narrow(estimated);
+    if (HasTimeLeft(estimated)) KeepPicture(app->Handle(), L"export_time_left");
 
     // Yes: the export is cancelled and the program ends normally.
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
