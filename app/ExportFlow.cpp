@@ -68,7 +68,7 @@ bool AskForOutputPath(std::wstring& outputPath) {
 }
 
 // Speed and time left of the running export, on the window thread's clock.
-ProgressEstimator exportEstimator(kProgressWindowSeconds, kWindowProgressSettleSeconds);
+ProgressEstimator exportEstimator(kProgressWindowSeconds, kStatusLineSettleSeconds);
 ULONGLONG exportStartTick = 0;
 
 void ShowExportingState() {
@@ -78,7 +78,7 @@ void ShowExportingState() {
     InvalidateRect(exportButton, nullptr, TRUE);
     SetWindowTextW(statusLabel, L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
-    exportEstimator = ProgressEstimator(kProgressWindowSeconds, kWindowProgressSettleSeconds);
+    exportEstimator = ProgressEstimator(kProgressWindowSeconds, kStatusLineSettleSeconds);
     exportStartTick = GetTickCount64();
     MainTaskbar().Start(mainWindow);
 }

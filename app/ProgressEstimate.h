@@ -40,10 +40,10 @@ private:
     std::deque<Report> reports_;
 };
 
-// How long the window's speed looks back, and how long it waits before it
-// shows anything.
+// How far back the speed looks (both front ends), and how much progress the
+// main window's status line waits for before it shows a speed.
 constexpr double kProgressWindowSeconds = 5.0;
-constexpr double kWindowProgressSettleSeconds = 2.0;
+constexpr double kStatusLineSettleSeconds = 2.0;
 
 // "1:02", "12:34", "1:02:03"; seconds rounded to the nearest, nothing below
 // 0; "--:--" for a time that cannot be told.
