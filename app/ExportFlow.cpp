@@ -9,6 +9,8 @@
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
+#include "app/ProgressEstimate.h"
+#include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
 #include "appearance/DonePopup.h"
 #include "export/ExportFrames.h"
@@ -82,6 +84,10 @@ bool AskAboutMissingFrames(bool& holdGaps) {
     return true;
 }
 
+// Speed and time left of the running export, on the window thread's clock.
+ProgressEstimator exportEstimator(kProgressWindowSeconds, kStatusLineSettleSeconds);
+ULONGLONG exportStartTick = 0;
+
 void ShowExportingState() {
     EnableWindow(exportButton, FALSE);
     EnableWindow(browseButton, FALSE);
@@ -89,6 +95,9 @@ void ShowExportingState() {
     InvalidateRect(exportButton, nullptr, TRUE);
     SetWindowTextW(statusLabel, L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
+    exportEstimator = ProgressEstimator(kProgressWindowSeconds, kStatusLineSettleSeconds);
+    exportStartTick = GetTickCount64();
+    MainTaskbar().Start(mainWindow);
 }
 }  // namespace
 
@@ -138,7 +147,9 @@ void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
     const int32_t percent = ProgressPercent(done, total);
     if (percent < 0) return;
     SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    SetWindowTextW(statusLabel, ProgressText(done, total).c_str());
+    exportEstimator.Add(static_cast<double>(GetTickCount64() - exportStartTick) / 1000.0, done);
+    SetWindowTextW(statusLabel, ProgressText(done, total, exportEstimator.Estimate(total)).c_str());
+    MainTaskbar().Show(mainWindow, percent);
 }
 
 void ShowExportResult(bool success, const std::wstring& message) {
@@ -148,5 +159,11 @@ void ShowExportResult(bool success, const std::wstring& message) {
     InvalidateRect(exportButton, nullptr, TRUE);
     SendMessageW(progressControl, PBM_SETPOS, success ? 100 : 0, 0);
     SetWindowTextW(statusLabel, message.c_str());
+    // A cancel is the user's own doing, not a failure to point out.
+    if (success || exportJob.cancelRequested.load()) {
+        MainTaskbar().Clear(mainWindow);
+    } else {
+        MainTaskbar().Fail(mainWindow);
+    }
     if (success && appSettings.showExportDone) OpenDonePopup();
 }

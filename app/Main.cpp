@@ -11,7 +11,9 @@
 #include "app/PendingOpen.h"
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
+#include "app/TaskbarProgress.h"
 #include "appearance/WindowChrome.h"
+#include "appearance/WindowDpi.h"
 #include "export/EncoderDiscovery.h"
 #include "export/ExportJob.h"
 #include "resources/resource.h"
@@ -35,11 +37,13 @@ void RegisterMainWindowClass() {
 }
 
 HWND CreateMainWindow() {
-    RECT outer{0, 0, kInitialClientWidth, kInitialClientHeight};
-    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    // Before the window exists its DPI is the screen's; a window that opens
+    // on a screen of another DPI gets WM_DPICHANGED and follows.
+    const int dpi = DpiOfWindow(nullptr);
+    const ClientSize initial = InitialClientSize(dpi);
+    const SIZE outer = OuterSizeForClient(initial.width, initial.height, WS_OVERLAPPEDWINDOW, 0, dpi);
     return CreateWindowExW(0, kMainWindowClass, L"Kadrix v2", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, appInstance,
-                           nullptr);
+                           outer.cx, outer.cy, nullptr, nullptr, appInstance, nullptr);
 }
 
 // The six timeline keys go to the main window wherever the focus is, except
@@ -99,6 +103,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showC
     const WPARAM exitCode = RunMessageLoop();
 
     JoinExportWorker();
+    MainTaskbar().Release();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     CoUninitialize();
     return static_cast<int>(exitCode);

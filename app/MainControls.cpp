@@ -6,6 +6,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainLayout.h"
+#include "appearance/Dpi.h"
+#include "appearance/WindowDpi.h"
 #include "export/ExportOptions.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
@@ -16,8 +18,11 @@ const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kListStyle = kChild | WS_VSCROLL | CBS_DROPDOWNLIST;
 const DWORD kRangeStyle = kChild | WS_BORDER | ES_NUMBER;
 
-// The captions that the layout moves; "File:" keeps its creation place.
-HWND fpsCaption, qualityCaption, codecCaption, presetCaption, formatCaption, gpuCaption, rangeCaption,
+// The main window's DPI, which every size of the layout and the fonts follow.
+int mainDpi = kDefaultDpi;
+
+// The captions that the layout moves.
+HWND fileCaption, fpsCaption, qualityCaption, codecCaption, presetCaption, formatCaption, gpuCaption, rangeCaption,
     toCaption, alphaCaption;
 
 HWND Create(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, int x, int y,
@@ -35,8 +40,8 @@ HWND Caption(HWND parent, const wchar_t* text, int width = 82) {
     return Control(parent, L"STATIC", text, kChild, 0, width, 18);
 }
 
-HFONT MakeFont(int weight) {
-    return CreateFontW(-14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+HFONT MakeFont(int weight, int dpi) {
+    return CreateFontW(ScaleForDpi(-14, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
 }
 
@@ -54,6 +59,19 @@ void Fill(HWND combo, const wchar_t* const* labels, int count, int selected) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
+// A child showing the font from gets the font to; a child with a font of its
+// own (the Options heading, the Done glyph) keeps it.
+struct FontSwap {
+    HFONT from;
+    HFONT to;
+};
+BOOL CALLBACK SwapFontOnChild(HWND child, LPARAM swapAddress) {
+    const auto* swap = reinterpret_cast<const FontSwap*>(swapAddress);
+    if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == swap->from)
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(swap->to), TRUE);
+    return TRUE;
+}
+
 void Place(HWND control, const ControlRect& r) {
     if (control) SetWindowPos(control, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -61,10 +79,11 @@ void Place(HWND control, const ControlRect& r) {
 }  // namespace
 
 void CreateMainControls(HWND window) {
-    normalFont = MakeFont(FW_NORMAL);
-    boldFont = MakeFont(FW_BOLD);
+    mainDpi = DpiOfWindow(window);
+    normalFont = MakeFont(FW_NORMAL, mainDpi);
+    boldFont = MakeFont(FW_BOLD, mainDpi);
 
-    Create(window, L"STATIC", L"File:", kChild, 0, 15, 13, 35, 20);
+    fileCaption = Control(window, L"STATIC", L"File:", kChild, 0, 35, 20);
     fileEdit = Control(window, L"EDIT", L"", kChild | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, kIdFileEdit, 100, 24);
     browseButton = Control(window, L"BUTTON", L"Browse", kChild | BS_PUSHBUTTON, kIdBrowse, 80, 26);
     optionsButton = Control(window, L"BUTTON", L"\u2699", kChild | BS_PUSHBUTTON, kIdOptions, 36, 26);
@@ -128,7 +147,8 @@ void CreateMainControls(HWND window) {
 }
 
 void LayoutMainWindow(int width, int height) {
-    const MainLayout l = ComputeMainLayout(width, height);
+    const MainLayout l = ComputeMainLayout(width, height, mainDpi);
+    Place(fileCaption, l.fileCaption);
     Place(fileEdit, l.fileEdit);
     Place(browseButton, l.browseButton);
     Place(optionsButton, l.optionsButton);
@@ -161,6 +181,27 @@ void LayoutMainWindow(int width, int height) {
     Place(previewPanel, l.previewPanel);
     upperSeparatorY = l.upperSeparatorY;
     lowerSeparatorY = l.lowerSeparatorY;
+}
+
+int MainWindowDpi() { return mainDpi; }
+
+void ApplyMainWindowDpi(HWND window, int dpi) {
+    mainDpi = dpi > 0 ? dpi : kDefaultDpi;
+    // The new fonts go on every control before the old ones are deleted: a
+    // control keeps drawing with the font it was given last. The Options
+    // window and the Done popup use the normal font too.
+    FontSwap swap{normalFont, MakeFont(FW_NORMAL, mainDpi)};
+    HFONT oldNormal = normalFont, oldBold = boldFont;
+    normalFont = swap.to;
+    boldFont = MakeFont(FW_BOLD, mainDpi);
+    for (HWND owner : {window, optionsWindow, donePopup}) {
+        if (owner) EnumChildWindows(owner, SwapFontOnChild, reinterpret_cast<LPARAM>(&swap));
+    }
+    if (oldNormal) DeleteObject(oldNormal);
+    if (oldBold) DeleteObject(oldBold);
+    RECT client;
+    GetClientRect(window, &client);
+    LayoutMainWindow(client.right, client.bottom);
 }
 
 int ComboSelection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }

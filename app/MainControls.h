@@ -36,6 +36,11 @@ extern int upperSeparatorY, lowerSeparatorY;
 void CreateMainControls(HWND window);
 // The selected row of a combo box; -1 when none is selected.
 int ComboSelection(HWND combo);
+// Places every control for a client area of width x height at the window's DPI.
 void LayoutMainWindow(int width, int height);
+// The DPI the controls were last laid out and their fonts made for.
+int MainWindowDpi();
+// The window moved to a screen of another DPI: new fonts, a new layout.
+void ApplyMainWindowDpi(HWND window, int dpi);
 BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font);
 BOOL CALLBACK InvalidateChild(HWND child, LPARAM unused);

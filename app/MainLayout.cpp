@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "appearance/Dpi.h"
+
 namespace {
 ControlRect At(int x, int y, int width, int height) {
     ControlRect r;
@@ -13,47 +15,59 @@ ControlRect At(int x, int y, int width, int height) {
 }
 }  // namespace
 
-MainLayout ComputeMainLayout(int W, int H) {
+MainLayout ComputeMainLayout(int W, int H, int dpi) {
+    // Every figure below is a 96-DPI size; S scales it to the window's DPI.
+    const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
     // Two option columns: the left combo width, then the right column's
     // caption and field positions, its combos never wider than the left ones.
-    const int cw = std::clamp((W - 60) / 2 - 82, 100, 160);
-    const int xl = W / 2 + 5;
-    const int xr = W / 2 + 92;
-    const int cw2 = std::max(std::min(cw, W - xr - 15), 60);
-    const int comboHeight = 200;  // with the drop-down list
+    const int cw = std::clamp((W - S(60)) / 2 - S(82), S(100), S(160));
+    const int xl = W / 2 + S(5);
+    const int xr = W / 2 + S(92);
+    const int cw2 = std::max(std::min(cw, W - xr - S(15)), S(60));
+    const int comboHeight = S(200);  // with the drop-down list
 
     MainLayout l;
-    l.fileEdit = At(50, 10, W - 186, 24);
-    l.browseButton = At(W - 131, 9, 80, 26);
-    l.optionsButton = At(W - 46, 9, 36, 26);
-    l.exportButton = At(W - 105, H - 42, 95, 32);
-    l.cancelButton = At(W - 200, H - 42, 90, 32);
-    l.statusLabel = At(15, H - 36, W - 225, 20);
-    l.progressControl = At(15, H - 72, W - 30, 20);
-    l.fpsCaption = At(15, H - 201, 82, 18);
-    l.fpsCombo = At(102, H - 204, cw, comboHeight);
-    l.formatCaption = At(xl, H - 201, 82, 18);
-    l.formatCombo = At(xr, H - 204, cw2, comboHeight);
-    l.qualityCaption = At(15, H - 171, 82, 18);
-    l.qualityCombo = At(102, H - 174, cw, comboHeight);
-    l.gpuCaption = At(xl, H - 171, 82, 18);
-    l.gpuCombo = At(xr, H - 174, cw2, comboHeight);
-    l.codecCaption = At(15, H - 141, 82, 18);
-    l.codecCombo = At(102, H - 144, cw, comboHeight);
-    l.rangeCaption = At(xl, H - 141, 82, 18);
-    l.rangeStartEdit = At(xr, H - 144, 58, 22);
-    l.toCaption = At(xr + 62, H - 141, 16, 18);
-    l.rangeEndEdit = At(xr + 82, H - 144, 58, 22);
-    l.presetCaption = At(15, H - 111, 82, 18);
-    l.presetCombo = At(102, H - 114, cw, comboHeight);
-    l.alphaCaption = At(xl, H - 111, 82, 18);
-    l.alphaCombo = At(xr, H - 114, cw2, comboHeight);
-    l.infoLabel = At(15, H - 238, W - 20, 18);
-    l.frameLabel = At(15, H - 260, 300, 18);
-    l.counterLabel = At(W - 215, H - 260, 200, 18);
-    l.timelineControl = At(10, H - 292, W - 20, 30);
-    l.previewPanel = At(10, 44, W - 20, std::max(60, H - 341));
-    l.lowerSeparatorY = H - 82;
-    l.upperSeparatorY = H - 216;
+    // Ends where the path field begins, whatever the rounding.
+    l.fileCaption = At(S(15), S(13), S(50) - S(15), S(20));
+    l.fileEdit = At(S(50), S(10), W - S(186), S(24));
+    l.browseButton = At(W - S(131), S(9), S(80), S(26));
+    l.optionsButton = At(W - S(46), S(9), S(36), S(26));
+    l.exportButton = At(W - S(105), H - S(42), S(95), S(32));
+    l.cancelButton = At(W - S(200), H - S(42), S(90), S(32));
+    l.statusLabel = At(S(15), H - S(36), W - S(225), S(20));
+    l.progressControl = At(S(15), H - S(72), W - S(30), S(20));
+    l.fpsCaption = At(S(15), H - S(201), S(82), S(18));
+    l.fpsCombo = At(S(102), H - S(204), cw, comboHeight);
+    l.formatCaption = At(xl, H - S(201), S(82), S(18));
+    l.formatCombo = At(xr, H - S(204), cw2, comboHeight);
+    l.qualityCaption = At(S(15), H - S(171), S(82), S(18));
+    l.qualityCombo = At(S(102), H - S(174), cw, comboHeight);
+    l.gpuCaption = At(xl, H - S(171), S(82), S(18));
+    l.gpuCombo = At(xr, H - S(174), cw2, comboHeight);
+    l.codecCaption = At(S(15), H - S(141), S(82), S(18));
+    l.codecCombo = At(S(102), H - S(144), cw, comboHeight);
+    l.rangeCaption = At(xl, H - S(141), S(82), S(18));
+    l.rangeStartEdit = At(xr, H - S(144), S(58), S(22));
+    l.toCaption = At(xr + S(62), H - S(141), S(16), S(18));
+    l.rangeEndEdit = At(xr + S(82), H - S(144), S(58), S(22));
+    l.presetCaption = At(S(15), H - S(111), S(82), S(18));
+    l.presetCombo = At(S(102), H - S(114), cw, comboHeight);
+    l.alphaCaption = At(xl, H - S(111), S(82), S(18));
+    l.alphaCombo = At(xr, H - S(114), cw2, comboHeight);
+    l.infoLabel = At(S(15), H - S(238), W - S(20), S(18));
+    l.frameLabel = At(S(15), H - S(260), S(300), S(18));
+    l.counterLabel = At(W - S(215), H - S(260), S(200), S(18));
+    l.timelineControl = At(S(10), H - S(292), W - S(20), S(30));
+    l.previewPanel = At(S(10), S(44), W - S(20), std::max(S(60), H - S(341)));
+    l.lowerSeparatorY = H - S(82);
+    l.upperSeparatorY = H - S(216);
     return l;
+}
+
+ClientSize InitialClientSize(int dpi) {
+    return ClientSize{ScaleForDpi(kInitialClientWidth, dpi), ScaleForDpi(kInitialClientHeight, dpi)};
+}
+
+ClientSize MinimumClientSize(int dpi) {
+    return ClientSize{ScaleForDpi(kMinimumClientWidth, dpi), ScaleForDpi(kMinimumClientHeight, dpi)};
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "appearance/Dpi.h"
+
 // Where every control of the main window goes for a client area of W x H
-// device pixels. Only the preview grows with the height; everything from the
-// timeline down keeps its distance to the bottom edge.
+// device pixels on a screen of dpi. Only the preview grows with the height;
+// everything from the timeline down keeps its distance to the bottom edge.
 struct ControlRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
 struct MainLayout {
-    ControlRect fileEdit, browseButton, optionsButton;
+    ControlRect fileCaption, fileEdit, browseButton, optionsButton;
     ControlRect exportButton, cancelButton, statusLabel, progressControl;
     ControlRect fpsCaption, fpsCombo, formatCaption, formatCombo;
     ControlRect qualityCaption, qualityCombo, gpuCaption, gpuCombo;
@@ -18,8 +20,15 @@ struct MainLayout {
     int upperSeparatorY = 0, lowerSeparatorY = 0;
 };
 
-MainLayout ComputeMainLayout(int width, int height);
+MainLayout ComputeMainLayout(int width, int height, int dpi = kDefaultDpi);
 
-// Client sizes: at start and the smallest the user can drag the window to.
+// Client sizes at 96 DPI: at start and the smallest the user can drag the
+// window to. Scaled like everything else on a denser screen.
 const int kInitialClientWidth = 660, kInitialClientHeight = 700;
 const int kMinimumClientWidth = 540, kMinimumClientHeight = 500;
+
+struct ClientSize {
+    int width = 0, height = 0;
+};
+ClientSize InitialClientSize(int dpi);
+ClientSize MinimumClientSize(int dpi);

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "app/AppGlobals.h"
+#include "app/DroppedFiles.h"
 #include "app/ExportFlow.h"
 #include "app/FormatAlphaLock.h"
 #include "app/MainControls.h"
@@ -12,9 +13,12 @@
 #include "app/SequenceLoader.h"
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
+#include "app/TaskbarProgress.h"
+#include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/OptionsWindow.h"
 #include "appearance/WindowChrome.h"
+#include "appearance/WindowDpi.h"
 #include "export/ExportJob.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
@@ -37,17 +41,36 @@ LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnGetMinMaxInfo(HWND window, LPARAM lParam) {
-    RECT outer{0, 0, kMinimumClientWidth, kMinimumClientHeight};
-    AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
+    // Asked for before WM_CREATE too, when the controls have no DPI yet.
+    const int dpi = DpiOfWindow(window);
+    const ClientSize minimum = MinimumClientSize(dpi);
+    const SIZE outer = OuterSizeForClient(minimum.width, minimum.height,
+                                          static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                                          static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    info->ptMinTrackSize.x = outer.right - outer.left;
-    info->ptMinTrackSize.y = outer.bottom - outer.top;
+    info->ptMinTrackSize.x = outer.cx;
+    info->ptMinTrackSize.y = outer.cy;
+    return 0;
+}
+
+// The window reached a screen of another DPI. The fonts and the layout
+// change first, so that the resize to the rectangle Windows suggests lays the
+// controls out for the new DPI.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+    ApplyMainWindowDpi(window, HIWORD(wParam));
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested) {
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return 0;
 }
 
 void DrawSeparator(HDC dc, const RECT& client, int y) {
-    MoveToEx(dc, 10, y, nullptr);
-    LineTo(dc, client.right - 10, y);
+    const int margin = ScaleForDpi(10, MainWindowDpi());
+    MoveToEx(dc, margin, y, nullptr);
+    LineTo(dc, client.right - margin, y);
 }
 
 LRESULT OnPaint(HWND window) {
@@ -83,7 +106,8 @@ LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
         ScopedPen pen(CreatePen(PS_SOLID, 1, face));
         SelectedObject selectedBrush(dc, brush.Get());
         SelectedObject selectedPen(dc, pen.Get());
-        RoundRect(dc, r.left, r.top, r.right, r.bottom, 6, 6);
+        const int corner = ScaleForDpi(6, MainWindowDpi());
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, palette.highlight);
@@ -210,9 +234,10 @@ LRESULT OnDestroy() {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: CreateMainControls(window); return 0;
+    case WM_CREATE: CreateMainControls(window); DragAcceptFiles(window, TRUE); return 0;
     case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_GETMINMAXINFO: return OnGetMinMaxInfo(window, lParam);
+    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: return OnPaint(window);
     case WM_DRAWITEM: return OnDrawItem(window, wParam, lParam);
@@ -224,10 +249,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_HSCROLL: return 0;
     case WM_TIMER: return OnTimer(window, wParam);
     case WM_COPYDATA: return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_DROPFILES: ReceiveDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
     case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
     case WM_CLOSE: return OnClose(window);
     case WM_DESTROY: return OnDestroy();
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        if (message == TaskbarButtonCreatedMessage()) MainTaskbar().Forget();
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 }

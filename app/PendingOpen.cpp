@@ -16,8 +16,9 @@ void EnqueuePendingOpen(const std::wstring& path) {
     SetTimer(mainWindow, kOpenTimerId, kOpenTimerDelayMs, nullptr);
 }
 
-void EnqueueCommandLinePath(const wchar_t* commandLine) {
-    const std::wstring path = CommandLinePath(commandLine);
+void EnqueueCommandLinePath(const wchar_t* commandLine) { EnqueueFileOrFolder(CommandLinePath(commandLine)); }
+
+void EnqueueFileOrFolder(const std::wstring& path) {
     if (path.empty()) return;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;

@@ -14,5 +14,8 @@ void EnqueuePendingOpen(const std::wstring& path);
 // This instance's own command line: a file goes into the queue, a folder
 // gives its first image file.
 void EnqueueCommandLinePath(const wchar_t* commandLine);
+// One path as the command line's: a file as it is, a folder as its first
+// image file, anything else dropped.
+void EnqueueFileOrFolder(const std::wstring& path);
 // The whole queue, leaving it empty.
 std::vector<std::wstring> TakePendingPaths();

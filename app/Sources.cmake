@@ -5,16 +5,19 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/KeyFilter.cpp
   app/MainLayout.cpp
   app/MissingFrameTexts.cpp
+  app/ProgressEstimate.cpp
   app/WindowTexts.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   app/SettingsFile.cpp
   app/AppGlobals.cpp
   app/PendingOpen.cpp
+  app/DroppedFiles.cpp
   app/SingleInstance.cpp
   app/SequenceLoader.cpp
   app/MainControls.cpp
   app/ExportFlow.cpp
+  app/TaskbarProgress.cpp
   app/MainWindow.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES

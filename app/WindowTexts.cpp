@@ -52,9 +52,14 @@ int32_t ProgressPercent(int32_t framesDone, int32_t frameTotal) {
     return static_cast<int32_t>(std::min<int64_t>(percent, 100));
 }
 
-std::wstring ProgressText(int32_t framesDone, int32_t frameTotal) {
-    return L"Encoding... " + std::to_wstring(ProgressPercent(framesDone, frameTotal)) + L"%  (frame " +
-           std::to_wstring(framesDone) + L" / " + std::to_wstring(frameTotal) + L")";
+std::wstring ProgressText(int32_t framesDone, int32_t frameTotal, const ProgressEstimate& estimate) {
+    std::wstring text = L"Encoding... " + std::to_wstring(ProgressPercent(framesDone, frameTotal)) + L"%  (frame " +
+                        std::to_wstring(framesDone) + L" / " + std::to_wstring(frameTotal) + L")";
+    if (estimate.known) {
+        text += L"  " + FramesPerSecondText(estimate.framesPerSecond) + L" fps, " + ClockText(estimate.secondsLeft) +
+                L" left";
+    }
+    return text;
 }
 
 int32_t SaveFormat(int32_t formatIndex) {

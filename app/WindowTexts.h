@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "sequence/MissingFrames.h"
+#include "app/ProgressEstimate.h"
 #include "sequence/SequenceRecord.h"
 
 // The texts the main window shows, made from plain data.
@@ -20,8 +21,9 @@ std::wstring SelectedFilesStatus(int32_t frameCount);
 // Percent for the progress bar: truncated, at most 100. Negative for a total
 // that cannot be shown (0 or less).
 int32_t ProgressPercent(int32_t framesDone, int32_t frameTotal);
-// "Encoding... 25%  (frame 50 / 200)"
-std::wstring ProgressText(int32_t framesDone, int32_t frameTotal);
+// "Encoding... 25%  (frame 50 / 200)", and once the speed is known
+// "Encoding... 25%  (frame 50 / 200)  12.3 fps, 0:12 left".
+std::wstring ProgressText(int32_t framesDone, int32_t frameTotal, const ProgressEstimate& estimate = {});
 
 // The container the save dialog offers: the chosen one, MP4 when the choice
 // is out of range.

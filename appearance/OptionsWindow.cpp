@@ -4,9 +4,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/SettingsFile.h"
+#include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
+#include "appearance/WindowDpi.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ HFONT headingFont = nullptr;
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
     optionsWindow = window;
-    headingFont = CreateFontW(-15, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    headingFont = CreateFontW(ScaleForDpi(-15, DpiOfWindow(window)), 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
     AddChildControl(window, L"STATIC", L"Appearance", 0, 20, 15, 200, 22, 0, headingFont);
     AddChildControl(window, L"STATIC", L"Theme", 0, 20, 52, 60, 20, 0, normalFont);
@@ -67,8 +69,9 @@ LRESULT OnPaint(HWND window) {
     {
         ScopedPen pen(CreatePen(PS_SOLID, 1, palette.border));
         SelectedObject selected(dc, pen.Get());
-        MoveToEx(dc, 20, 40, nullptr);
-        LineTo(dc, 260, 40);
+        const int dpi = DpiOfWindow(window);
+        MoveToEx(dc, ScaleForDpi(20, dpi), ScaleForDpi(40, dpi), nullptr);
+        LineTo(dc, ScaleForDpi(260, dpi), ScaleForDpi(40, dpi));
     }
     EndPaint(window, &paint);
     return 0;
@@ -81,8 +84,12 @@ void DrawPopupSwitch(const DRAWITEMSTRUCT& item) {
     const RECT& area = item.rcItem;
     const ThemePalette& palette = CurrentPalette();
     FillSolid(dc, area, palette.background);
-    const int top = (area.bottom - area.top - kBoxSize) / 2;
-    const RECT box{0, top, kBoxSize, top + kBoxSize};
+    // The figures are those of 96 DPI.
+    const int dpi = DpiOfWindow(item.hwndItem);
+    const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
+    const int boxSize = S(kBoxSize);
+    const int top = (area.bottom - area.top - boxSize) / 2;
+    const RECT box{0, top, boxSize, top + boxSize};
     FillSolid(dc, box, palette.inputBackground);
     {
         ScopedPen outline(CreatePen(PS_SOLID, 1, palette.border));
@@ -91,14 +98,14 @@ void DrawPopupSwitch(const DRAWITEMSTRUCT& item) {
         Rectangle(dc, box.left, box.top, box.right, box.bottom);
     }
     if (appSettings.showExportDone) {
-        ScopedPen tick(CreatePen(PS_SOLID, 2, palette.accent));
+        ScopedPen tick(CreatePen(PS_SOLID, S(2), palette.accent));
         SelectedObject pen(dc, tick.Get());
-        MoveToEx(dc, 3, top + 7, nullptr);
-        LineTo(dc, 6, top + 11);
-        LineTo(dc, 12, top + 3);
+        MoveToEx(dc, S(3), top + S(7), nullptr);
+        LineTo(dc, S(6), top + S(11));
+        LineTo(dc, S(12), top + S(3));
     }
     RECT caption = area;
-    caption.left = 20;
+    caption.left = S(20);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, palette.text);
     {
@@ -106,7 +113,7 @@ void DrawPopupSwitch(const DRAWITEMSTRUCT& item) {
         DrawTextW(dc, kSwitchCaption, -1, &caption, DT_SINGLELINE | DT_VCENTER);
     }
     if (item.itemState & ODS_FOCUS) {
-        const RECT focus{20, area.top, 220, area.bottom};
+        const RECT focus{S(20), area.top, S(220), area.bottom};
         DrawFocusRect(dc, &focus);
     }
 }

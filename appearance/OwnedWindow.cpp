@@ -4,6 +4,8 @@
 #include "app/MainControls.h"
 #include "appearance/Centering.h"
 #include "appearance/WindowChrome.h"
+#include "appearance/Dpi.h"
+#include "appearance/WindowDpi.h"
 
 namespace {
 constexpr int kAppIcon = 101;
@@ -23,7 +25,9 @@ void RegisterOwnedWindowClass(const wchar_t* className, WNDPROC procedure, bool&
 
 HWND AddChildControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
                      int width, int height, int id, HFONT font) {
-    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+    const int dpi = DpiOfWindow(parent);
+    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, ScaleForDpi(x, dpi),
+                                 ScaleForDpi(y, dpi), ScaleForDpi(width, dpi), ScaleForDpi(height, dpi), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
     if (child && font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     return child;
@@ -31,9 +35,11 @@ HWND AddChildControl(HWND parent, const wchar_t* className, const wchar_t* text,
 
 HWND CreateOwnedWindow(DWORD extendedStyle, const wchar_t* className, const wchar_t* title, DWORD style,
                        int clientWidth, int clientHeight) {
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRect(&frame, style, FALSE);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    // The small windows open on the main window's screen, at its DPI.
+    const int dpi = DpiOfWindow(mainWindow);
+    const SIZE frame = OuterSizeForClient(ScaleForDpi(clientWidth, dpi), ScaleForDpi(clientHeight, dpi), style,
+                                          extendedStyle, dpi);
+    const int width = frame.cx, height = frame.cy;
     RECT owner{};
     GetWindowRect(mainWindow, &owner);
     const WindowOrigin origin = CenteredOn(owner.left, owner.top, owner.right, owner.bottom, width, height);

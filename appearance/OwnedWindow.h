@@ -6,6 +6,7 @@
 
 // Registers the class once per run; registered remembers it.
 void RegisterOwnedWindowClass(const wchar_t* className, WNDPROC procedure, bool& registered);
+// Positions and sizes here are 96-DPI figures, scaled to the window's DPI.
 // A visible child control with its id and font (none: the system font).
 HWND AddChildControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
                      int width, int height, int id, HFONT font);

@@ -4,6 +4,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
 )
 list(APPEND KADRIX_WIN32_SOURCES
   appearance/WindowChrome.cpp
+  appearance/WindowDpi.cpp
   appearance/OwnedWindow.cpp
   appearance/OptionsWindow.cpp
   appearance/DonePopup.cpp

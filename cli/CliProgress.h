@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ProgressEstimate.h"
+
 // Turns the export's progress calls into what the console shows. The job
 // reports the same "frame=" value many times over (each read of FFmpeg's
 // output goes over the earlier lines again), so only a rise counts.
@@ -9,7 +11,7 @@ class ProgressReport {
 public:
     // terminal: one line redrawn in place, at most ten times a second;
     // otherwise one plain line each time the whole percent rises.
-    explicit ProgressReport(bool terminal) : terminal_(terminal) {}
+    explicit ProgressReport(bool terminal);
 
     // seconds: since the export began. Returns what to write now, often
     // nothing.
@@ -22,6 +24,7 @@ public:
 
 private:
     bool terminal_;
+    ProgressEstimator estimator_;
     int32_t done_ = -1;
     int32_t lastPercent_ = -1;
     double lastDraw_ = 0;

@@ -18,15 +18,6 @@ std::wstring Joined(const std::vector<std::wstring>& words, const wchar_t* separ
     return joined;
 }
 
-// Two digits, for the minutes and seconds after the first field.
-std::wstring TwoDigits(long long value) { return (value < 10 ? L"0" : L"") + std::to_wstring(value); }
-
-// One decimal, written by hand: the decimal point must not follow a locale.
-std::wstring OneDecimal(double value) {
-    const long long tenths = std::llround(value * 10);
-    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10);
-}
-
 // One entry of the option list: the option, then what it does from a
 // column of its own, wrapped at blanks to fit 80 columns.
 std::wstring OptionLine(const std::wstring& option, const std::wstring& meaning) {
@@ -207,24 +198,13 @@ std::wstring CancelledText(const std::wstring& output) {
     return L"export cancelled; " + Quoted(output) + L" is as it was before";
 }
 
-std::wstring ClockText(double seconds) {
-    // Beyond 10,000 hours a time left says nothing anyone could use.
-    if (!std::isfinite(seconds) || seconds >= 36000000.0) return L"--:--";
-    const long long whole = seconds > 0 ? std::llround(seconds) : 0;
-    const long long hours = whole / 3600;
-    const long long minutes = whole / 60 % 60;
-    const long long rest = whole % 60;
-    if (hours > 0) return std::to_wstring(hours) + L":" + TwoDigits(minutes) + L":" + TwoDigits(rest);
-    return std::to_wstring(minutes) + L":" + TwoDigits(rest);
-}
-
 std::wstring TerminalProgressLine(int32_t done, int32_t total, double framesPerSecond, double secondsLeft) {
     const int32_t percent = ProgressPercent(done, total);
     std::wstring percentText = percent < 0 ? L"--" : std::to_wstring(percent);
     percentText.insert(0, percentText.size() < 3 ? 3 - percentText.size() : 0, L' ');
     std::wstring line = percentText + L"%  frame " + std::to_wstring(done) + L"/" + std::to_wstring(total);
     if (framesPerSecond > 0 && std::isfinite(framesPerSecond)) {
-        line += L"  " + OneDecimal(framesPerSecond) + L" fps  " + ClockText(secondsLeft) + L" left";
+        line += L"  " + FramesPerSecondText(framesPerSecond) + L" fps  " + ClockText(secondsLeft) + L" left";
     }
     return line;
 }

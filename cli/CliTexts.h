@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgressEstimate.h"
+
 // Everything `kadrix` prints, made from plain data. Error texts carry no
 // "kadrix: " prefix and no line end; the console edge adds both.
 
@@ -58,9 +60,7 @@ std::wstring DryRunFrameListText();
 std::wstring ExportFailedText(const std::wstring& reason);
 std::wstring CancelledText(const std::wstring& output);
 
-// "1:02", "12:34", "1:02:03"; seconds rounded to the nearest, nothing below
-// 0; "--:--" for a time that cannot be told.
-std::wstring ClockText(double seconds);
+// ClockText ("1:02", "1:02:03") comes with the estimate both front ends share.
 // " 45%  frame 108/240  61.2 fps  0:02 left" - the updating terminal line;
 // speed and time left only once a speed is known (framesPerSecond > 0).
 std::wstring TerminalProgressLine(int32_t done, int32_t total, double framesPerSecond, double secondsLeft);

@@ -108,12 +108,20 @@ if(KADRIX_BUILD_TESTS)
   string(REPLACE "/" "\\" KADRIX_SCREENSHOTS_WIN "Z:${KADRIX_SCREENSHOTS}")
   if(KADRIX_E2E_TEST_SOURCES)
     add_test(NAME e2e_tests
-      COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_e2e_tests.exe)
+      COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_e2e_tests.exe --gtest_filter=-HighDpiTest.*)
     set_tests_properties(e2e_tests PROPERTIES
       ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_APP=${KADRIX_APP_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN};KADRIX_SCREENSHOTS=${KADRIX_SCREENSHOTS_WIN}"
       FIXTURES_SETUP exported_videos
       RESOURCE_LOCK wineprefix_appdata
       TIMEOUT 1800)
+    # The window on a 150% screen, on a display tall enough to hold it. It
+    # sets the prefix's screen DPI for a while, so nothing else may run then.
+    add_test(NAME e2e_high_dpi_tests
+      COMMAND ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_e2e_tests.exe --gtest_filter=HighDpiTest.*)
+    set_tests_properties(e2e_high_dpi_tests PROPERTIES
+      ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_APP=${KADRIX_APP_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN};KADRIX_SCREENSHOTS=${KADRIX_SCREENSHOTS_WIN};KADRIX_XVFB_SCREEN=1600x1200x24"
+      RESOURCE_LOCK wineprefix_appdata
+      TIMEOUT 600)
   endif()
 
   # kadrix.exe under Wine.

@@ -1,6 +1,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+
+#include "appearance/Dpi.h"
 
 // A rectangle in device pixels: left, top, width, height.
 struct PixelRect {
@@ -19,8 +22,10 @@ PixelRect FitImageInPanel(uint32_t imageWidth, uint32_t imageHeight, int32_t pan
 
 // The transparency checkerboard: 8 x 8 cells laid from the top-left corner of
 // the image rectangle, the last column and row cut to it, light and mid grey
-// alternating with a light cell at the corner.
+// alternating with a light cell at the corner. 8 is the cell at 96 DPI; a
+// denser screen gets the cell it scales to, so the board looks the same.
 constexpr int32_t kCheckerCellSize = 8;
+constexpr int32_t CheckerCellSize(int32_t dpi) { return ScaleForDpi(kCheckerCellSize, dpi); }
 constexpr uint32_t kCheckerLightArgb = 0xFFDCDCDCu;
 constexpr uint32_t kCheckerMidArgb = 0xFFB4B4B4u;
 
@@ -29,13 +34,13 @@ struct CheckerCell {
     bool light = true;
 };
 
-// Calls visit(const CheckerCell&) for every cell of the board over area that
-// overlaps clip, row by row from the top, left to right. Cells outside clip
+// Calls visit(const CheckerCell&) for every cell (cellSize square) of the
+// board over area that overlaps clip, row by row from the top, left to right. Cells outside clip
 // are skipped without being looked at, so a paint that only has to redraw a
 // strip does not walk the thousands of cells of a full-HD board.
 template <class Visit>
-void ForEachCheckerCell(const PixelRect& area, const PixelRect& clip, Visit&& visit) {
-    if (area.width <= 0 || area.height <= 0 || clip.width <= 0 || clip.height <= 0) return;
+void ForEachCheckerCell(const PixelRect& area, const PixelRect& clip, int32_t cellSize, Visit&& visit) {
+    if (area.width <= 0 || area.height <= 0 || clip.width <= 0 || clip.height <= 0 || cellSize <= 0) return;
     // 64-bit so that no sum of coordinates can overflow.
     const int64_t areaRight = int64_t{area.x} + area.width;
     const int64_t areaBottom = int64_t{area.y} + area.height;
@@ -45,19 +50,25 @@ void ForEachCheckerCell(const PixelRect& area, const PixelRect& clip, Visit&& vi
     const int64_t bottom = std::min<int64_t>(areaBottom, int64_t{clip.y} + clip.height);
     if (left >= right || top >= bottom) return;
 
-    const int64_t firstColumn = (left - area.x) / kCheckerCellSize;
-    const int64_t firstRow = (top - area.y) / kCheckerCellSize;
-    for (int64_t row = firstRow; area.y + row * kCheckerCellSize < bottom; ++row) {
-        const int64_t oy = row * kCheckerCellSize;
+    const int64_t firstColumn = (left - area.x) / cellSize;
+    const int64_t firstRow = (top - area.y) / cellSize;
+    for (int64_t row = firstRow; area.y + row * cellSize < bottom; ++row) {
+        const int64_t oy = row * cellSize;
         CheckerCell cell;
         cell.rect.y = static_cast<int32_t>(area.y + oy);
-        cell.rect.height = static_cast<int32_t>(std::min<int64_t>(kCheckerCellSize, area.height - oy));
-        for (int64_t column = firstColumn; area.x + column * kCheckerCellSize < right; ++column) {
-            const int64_t ox = column * kCheckerCellSize;
+        cell.rect.height = static_cast<int32_t>(std::min<int64_t>(cellSize, area.height - oy));
+        for (int64_t column = firstColumn; area.x + column * cellSize < right; ++column) {
+            const int64_t ox = column * cellSize;
             cell.rect.x = static_cast<int32_t>(area.x + ox);
-            cell.rect.width = static_cast<int32_t>(std::min<int64_t>(kCheckerCellSize, area.width - ox));
+            cell.rect.width = static_cast<int32_t>(std::min<int64_t>(cellSize, area.width - ox));
             cell.light = (row + column) % 2 == 0;
             visit(static_cast<const CheckerCell&>(cell));
         }
     }
+}
+
+// The board of 96 DPI.
+template <class Visit>
+void ForEachCheckerCell(const PixelRect& area, const PixelRect& clip, Visit&& visit) {
+    ForEachCheckerCell(area, clip, kCheckerCellSize, std::forward<Visit>(visit));
 }

@@ -9,6 +9,7 @@
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
+#include "appearance/WindowDpi.h"
 #include "sequence/GdiPlus.h"
 #include "view/PreviewGeometry.h"
 #include "view/TimelineGeometry.h"
@@ -73,7 +74,7 @@ void FillCheckerboard(HDC dc, const PixelRect& area, const PixelRect& clip) {
     ScopedBrush light(CreateSolidBrush(ArgbToColorref(kCheckerLightArgb)));
     ScopedBrush mid(CreateSolidBrush(ArgbToColorref(kCheckerMidArgb)));
     if (!light || !mid) return;
-    ForEachCheckerCell(area, clip, [&](const CheckerCell& cell) {
+    ForEachCheckerCell(area, clip, CheckerCellSize(DpiOfWindow(previewPanel)), [&](const CheckerCell& cell) {
         const RECT rect{cell.rect.x, cell.rect.y, cell.rect.x + cell.rect.width, cell.rect.y + cell.rect.height};
         FillRect(dc, &rect, cell.light ? light.Get() : mid.Get());
     });

@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
+#include "appearance/WindowDpi.h"
 #include "appearance/WindowChrome.h"
 #include "view/PreviewPanel.h"
 #include "view/RangeText.h"
@@ -93,7 +94,8 @@ LRESULT OnTimelinePaint(HWND window) {
     GetClientRect(window, &client);
     const ThemePalette& palette = CurrentPalette();
     const TimelineShapes shapes =
-        LayOutTimeline(client.right, client.bottom, ReadState(), TimelineFrameCount(), TimelineActive());
+        LayOutTimeline(client.right, client.bottom, ReadState(), TimelineFrameCount(), TimelineActive(),
+                       DpiOfWindow(window));
 
     ScopedBrush background(CreateSolidBrush(static_cast<COLORREF>(palette.background)));
     ScopedBrush border(CreateSolidBrush(static_cast<COLORREF>(palette.border)));
@@ -126,8 +128,9 @@ LRESULT OnTimelineSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
     if (TimelineActive()) {
         POINT cursor;
         if (GetCursorPos(&cursor) && ScreenToClient(window, &cursor)) {
+            const int dpi = DpiOfWindow(window);
             const TimelineHit hit =
-                HitTestTimeline(cursor.x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window)));
+                HitTestTimeline(cursor.x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window), dpi), dpi);
             if (hit != TimelineHit::Track) {
                 SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
                 return TRUE;
@@ -140,7 +143,9 @@ LRESULT OnTimelineSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
 LRESULT OnTimelineButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
     if (!TimelineActive()) return 0;
     const int32_t x = GET_X_LPARAM(lParam);
-    const TimelineHit hit = HitTestTimeline(x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window)));
+    const int dpi = DpiOfWindow(window);
+    const TimelineHit hit =
+        HitTestTimeline(x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window), dpi), dpi);
     dragMode = DragModeFor(hit);
     SetCapture(window);
     // The press itself is the first position of the drag: a press on the track
@@ -158,9 +163,10 @@ LRESULT OnTimelineMouseMove(HWND window, LPARAM lParam) {
     }
     // Signed: with the mouse captured, positions left of the window are negative.
     const int32_t x = GET_X_LPARAM(lParam);
+    const int dpi = DpiOfWindow(window);
     TimelineState state = ReadState();
     const TimelineChange change =
-        DragTo(state, dragMode, FrameAtX(x, TimelineFrameCount(), TrackLength(ClientWidth(window))));
+        DragTo(state, dragMode, FrameAtX(x, TimelineFrameCount(), TrackLength(ClientWidth(window), dpi), dpi));
     WriteState(state);
     ShowChange(window, change);
     return 0;

@@ -34,7 +34,11 @@ EdgeRect Edges(int64_t left, int64_t top, int64_t right, int64_t bottom) {
 
 }  // namespace
 
-int32_t TrackLength(int32_t clientWidth) { return Clamp32(int64_t{clientWidth} - 2 * kTrackMargin); }
+int32_t TrackMargin(int32_t dpi) { return ScaleForDpi(kTrackMargin, dpi); }
+
+int32_t TrackLength(int32_t clientWidth, int32_t dpi) {
+    return Clamp32(int64_t{clientWidth} - 2 * int64_t{TrackMargin(dpi)});
+}
 
 int32_t TrackCentreY(int32_t clientHeight) { return clientHeight / 2; }
 
@@ -44,17 +48,19 @@ int32_t TrackOffset(int32_t index, int32_t frameCount, int32_t trackLength) {
     return TruncateClamped(offset, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
-int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength) {
+int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength, int32_t dpi) {
     if (frameCount <= 1 || trackLength <= 0) return 0;
-    const double v = (static_cast<double>(x) - kTrackMargin) / trackLength * (static_cast<double>(frameCount) - 1.0) + 0.5;
+    const double v = (static_cast<double>(x) - TrackMargin(dpi)) / trackLength * (static_cast<double>(frameCount) - 1.0) + 0.5;
     return TruncateClamped(v, 0, frameCount - 1);
 }
 
-TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength) {
-    const int64_t hx = int64_t{x} - kTrackMargin;
+TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength,
+                            int32_t dpi) {
+    const int64_t hx = int64_t{x} - TrackMargin(dpi);
+    const int64_t grab = ScaleForDpi(kMarkerGrabDistance, dpi);
     const auto near = [&](int32_t index) {
         const int64_t distance = hx - TrackOffset(index, frameCount, trackLength);
-        return distance >= -kMarkerGrabDistance && distance <= kMarkerGrabDistance;
+        return distance >= -grab && distance <= grab;
     };
     if (near(state.rangeIn)) return TimelineHit::InMarker;
     if (near(state.rangeOut)) return TimelineHit::OutMarker;
@@ -150,30 +156,51 @@ TimelineState ResetTimelineState(int32_t frameCount) {
     return state;
 }
 
-MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY) {
-    return {{{x, centreY - 10}, {x + 8, centreY - 10}, {x + 8, centreY + 4}, {x, centreY + 10}, {x, centreY - 10}}};
+namespace {
+
+// A marker drawn towards direction (+1 right, -1 left) from the x it stands
+// on: a flag of 8 x 20 at 96 DPI whose far lower corner is cut off.
+MarkerPolygon MarkerTowards(int32_t x, int32_t centreY, int32_t direction, int32_t dpi) {
+    const int32_t width = direction * ScaleForDpi(8, dpi);
+    const int32_t reach = ScaleForDpi(10, dpi);
+    const int32_t shoulder = ScaleForDpi(4, dpi);
+    return {{{x, centreY - reach},
+             {x + width, centreY - reach},
+             {x + width, centreY + shoulder},
+             {x, centreY + reach},
+             {x, centreY - reach}}};
 }
 
-MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY) {
-    return {{{x, centreY - 10}, {x - 8, centreY - 10}, {x - 8, centreY + 4}, {x, centreY + 10}, {x, centreY - 10}}};
+}  // namespace
+
+MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi) { return MarkerTowards(x, centreY, 1, dpi); }
+
+MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi) {
+    return MarkerTowards(x, centreY, -1, dpi);
 }
 
 TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const TimelineState& state,
-                              int32_t frameCount, bool showMarkers) {
+                              int32_t frameCount, bool showMarkers, int32_t dpi) {
     TimelineShapes shapes;
     const int32_t cy = TrackCentreY(clientHeight);
-    const int32_t length = TrackLength(clientWidth);
-    shapes.track = Edges(kTrackMargin, cy - 2, int64_t{clientWidth} - kTrackMargin, cy + 2);
+    const int32_t margin = TrackMargin(dpi);
+    const int32_t length = TrackLength(clientWidth, dpi);
+    const int32_t halfTrack = ScaleForDpi(2, dpi);
+    shapes.track = Edges(margin, cy - halfTrack, int64_t{clientWidth} - margin, cy + halfTrack);
     shapes.showMarkers = showMarkers && frameCount > 1;
     if (!shapes.showMarkers) return shapes;
 
-    const int32_t xi = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.rangeIn, frameCount, length));
-    const int32_t xo = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.rangeOut, frameCount, length));
-    const int32_t xc = Clamp32(int64_t{kTrackMargin} + TrackOffset(state.currentFrame, frameCount, length));
-    shapes.band = Edges(xi, cy - 2, xo, cy + 2);
-    shapes.inMarker = InMarkerPolygon(xi, cy);
-    shapes.outMarker = OutMarkerPolygon(xo, cy);
-    shapes.playhead = Edges(int64_t{xc} - 1, cy - 12, int64_t{xc} + 2, cy + 12);
+    const int32_t xi = Clamp32(int64_t{margin} + TrackOffset(state.rangeIn, frameCount, length));
+    const int32_t xo = Clamp32(int64_t{margin} + TrackOffset(state.rangeOut, frameCount, length));
+    const int32_t xc = Clamp32(int64_t{margin} + TrackOffset(state.currentFrame, frameCount, length));
+    shapes.band = Edges(xi, cy - halfTrack, xo, cy + halfTrack);
+    shapes.inMarker = InMarkerPolygon(xi, cy, dpi);
+    shapes.outMarker = OutMarkerPolygon(xo, cy, dpi);
+    // Centred on xc: 3 pixels wide at 96 DPI, one to the left of xc.
+    const int32_t playheadWidth = ScaleForDpi(3, dpi);
+    const int64_t playheadLeft = int64_t{xc} - playheadWidth / 2;
+    const int32_t playheadReach = ScaleForDpi(12, dpi);
+    shapes.playhead = Edges(playheadLeft, cy - playheadReach, playheadLeft + playheadWidth, cy + playheadReach);
     return shapes;
 }
 

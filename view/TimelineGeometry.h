@@ -5,21 +5,26 @@
 #include <vector>
 #include "sequence/MissingFrames.h"
 
+#include "appearance/Dpi.h"
+
 // Timeline geometry and state rules, free of any window. W and H are the
 // timeline's client size; the track runs from x = 10 to x = W - 10, so its
 // length is L = W - 20, and frame i of N sits at x = 10 + TrackOffset(i, N, L).
+// These are the figures at 96 DPI; the functions that take a dpi scale them
+// (a margin of 15 at 144 DPI).
 constexpr int32_t kTrackMargin = 10;
 // A press or the cursor this close (in pixels) to a marker takes the marker.
 constexpr int32_t kMarkerGrabDistance = 14;
 
-int32_t TrackLength(int32_t clientWidth);
+int32_t TrackMargin(int32_t dpi);
+int32_t TrackLength(int32_t clientWidth, int32_t dpi = kDefaultDpi);
 int32_t TrackCentreY(int32_t clientHeight);
 
 // i / (N - 1) * L in double precision, truncated; 0 when N <= 1.
 int32_t TrackOffset(int32_t index, int32_t frameCount, int32_t trackLength);
 // The frame nearest to x (halfway goes to the later frame), clamped to
 // 0 ... N - 1; 0 when N <= 1 or L <= 0.
-int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength);
+int32_t FrameAtX(int32_t x, int32_t frameCount, int32_t trackLength, int32_t dpi = kDefaultDpi);
 
 // The current frame and the export range, as 0-based frame indexes.
 struct TimelineState {
@@ -31,7 +36,8 @@ struct TimelineState {
 enum class TimelineHit { InMarker, OutMarker, Track };
 // The in marker is tested first, so when both are in reach (rangeIn equal to
 // rangeOut) a press takes the in marker. Only x counts.
-TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength);
+TimelineHit HitTestTimeline(int32_t x, const TimelineState& state, int32_t frameCount, int32_t trackLength,
+                            int32_t dpi = kDefaultDpi);
 
 // What a mouse drag moves. The values are those the window keeps.
 enum DragMode : int32_t { DragNone = 0, DragIn = 1, DragOut = 2, DragPlayhead = 3 };
@@ -87,7 +93,7 @@ struct TimelineShapes {
     EdgeRect playhead;
 };
 TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const TimelineState& state,
-                              int32_t frameCount, bool showMarkers);
+                              int32_t frameCount, bool showMarkers, int32_t dpi = kDefaultDpi);
 
 // One short tick under the track for each hole, centred between the two
 // frames it separates; holes that fall on the same pixel share one tick.
@@ -96,8 +102,8 @@ std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeigh
 
 // The in marker stands on x and points right into the range; the out marker
 // is its mirror image.
-MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY);
-MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY);
+MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi = kDefaultDpi);
+MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi = kDefaultDpi);
 
 // Texts the state drives. Frame numbers are firstNumber + index.
 extern const wchar_t kNoSequenceText[];                 // "No sequence loaded"

@@ -2,6 +2,7 @@
 // The video written here is checked with ffprobe by tests/probe.
 #include <cwchar>
 #include <memory>
+#include <regex>
 
 #include "AppTest.h"
 #include "driver/SaveDialog.h"
@@ -18,15 +19,21 @@ constexpr UINT kClipWidth = 640;
 constexpr UINT kClipHeight = 360;
 constexpr DWORD kExportTimeoutMs = 300000;
 
-// "Encoding... N%  (frame a / b)" exactly, with N the truncated percentage.
+// "Encoding... N%  (frame a / b)" exactly, with N the truncated percentage,
+// and once two seconds of progress exist "  12.3 fps, 0:12 left" after it.
 bool IsProgressText(const std::wstring& text, int total) {
     int percent = 0, done = 0, all = 0;
     if (swscanf(text.c_str(), L"Encoding... %d%%  (frame %d / %d)", &percent, &done, &all) != 3) return false;
     wchar_t again[64];
     swprintf(again, 64, L"Encoding... %d%%  (frame %d / %d)", percent, done, all);
     const int expectedPercent = std::min(100, done * 100 / std::max(all, 1));
-    return text == again && all == total && percent == expectedPercent;
+    const std::wstring base = again;
+    if (text.compare(0, base.size(), base) != 0 || all != total || percent != expectedPercent) return false;
+    static const std::wregex kEstimate(L"(  [0-9]+\\.[0-9] fps, ([0-9]+:)?[0-9]+:[0-5][0-9] left)?");
+    return std::regex_match(text.substr(base.size()), kEstimate);
 }
+
+bool HasTimeLeft(const std::wstring& text) { return text.find(L" left") != std::wstring::npos; }
 
 struct ExportWatch {
     std::vector<std::wstring> statuses;  // every distinct status text, in order
@@ -296,6 +303,16 @@ TEST_F(ExportTest, ClosingDuringAnExportAsksFirstAndSavesTheChoices) {
     EXPECT_TRUE(IsExportRunningText(before)) << Narrow(before);
     EXPECT_TRUE(app->Visible(kCancelButton));
     EXPECT_TRUE(WaitUntil([&] { return app->Status() != before; }, 30000)) << "the export stopped moving after No";
+    // Two seconds into the progress the speed and the time left join the text.
+    std::wstring estimated;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            estimated = app->Status();
+            return HasTimeLeft(estimated) || !IsExportRunningText(estimated);
+        },
+        30000));
+    EXPECT_TRUE(HasTimeLeft(estimated) && IsProgressText(estimated, kClipFrames)) << Narrow(estimated);
+    if (HasTimeLeft(estimated)) KeepPicture(app->Handle(), L"export_time_left");
 
     // Yes: the export is cancelled and the program ends normally.
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/MainLayout.h"
 
 namespace {
@@ -69,6 +75,83 @@ TEST(MainLayout, OnlyThePreviewGrowsWithTheHeight) {
     EXPECT_EQ(b.upperSeparatorY, a.upperSeparatorY + 1);
     EXPECT_EQ(b.fileEdit.y, a.fileEdit.y);
     EXPECT_EQ(ComputeMainLayout(660, 350).previewPanel.height, 60);
+}
+
+// Every rectangle of the layout, named for the failure message.
+std::vector<std::pair<const char*, ControlRect>> AllRects(const MainLayout& l) {
+    return {{"fileCaption", l.fileCaption},       {"fileEdit", l.fileEdit},
+            {"browseButton", l.browseButton},     {"optionsButton", l.optionsButton},
+            {"exportButton", l.exportButton},     {"cancelButton", l.cancelButton},
+            {"statusLabel", l.statusLabel},       {"progressControl", l.progressControl},
+            {"fpsCaption", l.fpsCaption},         {"fpsCombo", l.fpsCombo},
+            {"formatCaption", l.formatCaption},   {"formatCombo", l.formatCombo},
+            {"qualityCaption", l.qualityCaption}, {"qualityCombo", l.qualityCombo},
+            {"gpuCaption", l.gpuCaption},         {"gpuCombo", l.gpuCombo},
+            {"codecCaption", l.codecCaption},     {"codecCombo", l.codecCombo},
+            {"rangeCaption", l.rangeCaption},     {"rangeStartEdit", l.rangeStartEdit},
+            {"toCaption", l.toCaption},           {"rangeEndEdit", l.rangeEndEdit},
+            {"presetCaption", l.presetCaption},   {"presetCombo", l.presetCombo},
+            {"alphaCaption", l.alphaCaption},     {"alphaCombo", l.alphaCombo},
+            {"infoLabel", l.infoLabel},           {"frameLabel", l.frameLabel},
+            {"counterLabel", l.counterLabel},     {"timelineControl", l.timelineControl},
+            {"previewPanel", l.previewPanel}};
+}
+
+TEST(MainLayout, DenserScreensScaleEveryRectangleOfTheFirstAndTheSmallestSize) {
+    struct Case {
+        int dpi;
+        int initialWidth, initialHeight, minimumWidth, minimumHeight;
+    };
+    const Case cases[] = {
+        {120, 825, 875, 675, 625},
+        {144, 990, 1050, 810, 750},
+        {192, 1320, 1400, 1080, 1000},
+    };
+    for (const Case& c : cases) {
+        const ClientSize initial = InitialClientSize(c.dpi);
+        const ClientSize minimum = MinimumClientSize(c.dpi);
+        EXPECT_EQ(initial.width, c.initialWidth) << c.dpi;
+        EXPECT_EQ(initial.height, c.initialHeight) << c.dpi;
+        EXPECT_EQ(minimum.width, c.minimumWidth) << c.dpi;
+        EXPECT_EQ(minimum.height, c.minimumHeight) << c.dpi;
+
+        const double factor = c.dpi / 96.0;
+        // Each figure is rounded once, and a sum of two rounded figures can
+        // land a pixel off the exact product; whole factors land exactly.
+        const double slack = c.dpi % 96 == 0 ? 0 : 1;
+        const std::pair<ClientSize, ClientSize> sizes[] = {{initial, ClientSize{660, 700}},
+                                                           {minimum, ClientSize{540, 500}}};
+        for (const auto& size : sizes) {
+            const auto scaled = AllRects(ComputeMainLayout(size.first.width, size.first.height, c.dpi));
+            const auto base = AllRects(ComputeMainLayout(size.second.width, size.second.height));
+            for (size_t i = 0; i < scaled.size(); ++i) {
+                SCOPED_TRACE(std::string(scaled[i].first) + " at " + std::to_string(c.dpi) + " DPI, " +
+                             std::to_string(size.first.width) + " x " + std::to_string(size.first.height));
+                const ControlRect& s = scaled[i].second;
+                const ControlRect& b = base[i].second;
+                EXPECT_LE(std::fabs(s.x - b.x * factor), slack);
+                EXPECT_LE(std::fabs(s.y - b.y * factor), slack);
+                EXPECT_LE(std::fabs(s.width - b.width * factor), slack);
+                EXPECT_LE(std::fabs(s.height - b.height * factor), slack);
+            }
+            const MainLayout scaledLayout = ComputeMainLayout(size.first.width, size.first.height, c.dpi);
+            const MainLayout baseLayout = ComputeMainLayout(size.second.width, size.second.height);
+            EXPECT_LE(std::fabs(scaledLayout.upperSeparatorY - baseLayout.upperSeparatorY * factor), slack);
+            EXPECT_LE(std::fabs(scaledLayout.lowerSeparatorY - baseLayout.lowerSeparatorY * factor), slack);
+        }
+    }
+}
+
+TEST(MainLayout, AtOneAndAHalfTimesTheFirstSizeReadsSo) {
+    // Written out once, so a rounding rule that drifts shows as numbers.
+    const MainLayout l = ComputeMainLayout(990, 1050, 144);
+    ExpectRect(l.fileEdit, 75, 15, 711, 36);
+    ExpectRect(l.exportButton, 832, 987, 143, 48);
+    ExpectRect(l.previewPanel, 15, 66, 960, 538);
+    ExpectRect(l.timelineControl, 15, 612, 960, 45);
+    ExpectRect(l.formatCombo, 633, 744, 240, 300);
+    // Where two controls meet at 96 DPI they still meet, not overlap.
+    EXPECT_EQ(l.fileCaption.x + l.fileCaption.width, l.fileEdit.x);
 }
 
 }  // namespace

@@ -74,6 +74,22 @@ TEST(Checkerboard, CellsAreCutToTheImageAndAlternate) {
     EXPECT_EQ(kCheckerMidArgb, 0xFFB4B4B4u);
 }
 
+TEST(Checkerboard, ADenserScreenGetsLargerCells) {
+    EXPECT_EQ(CheckerCellSize(96), 8);
+    EXPECT_EQ(CheckerCellSize(144), 12);
+    EXPECT_EQ(CheckerCellSize(192), 16);
+    // The 20 x 12 rectangle above at 144 DPI is 30 x 18: cells of 12, cut to 6.
+    const PixelRect area{186, 45, 30, 18};
+    std::vector<CheckerCell> cells;
+    ForEachCheckerCell(area, area, CheckerCellSize(144), [&](const CheckerCell& cell) { cells.push_back(cell); });
+    ASSERT_EQ(cells.size(), 6u);
+    ExpectCell(cells[0], 186, 45, 12, 12, true);
+    ExpectCell(cells[1], 198, 45, 12, 12, false);
+    ExpectCell(cells[2], 210, 45, 6, 12, true);
+    ExpectCell(cells[3], 186, 57, 12, 6, false);
+    ExpectCell(cells[5], 210, 57, 6, 6, false);
+}
+
 TEST(Checkerboard, CoversEveryPixelOfTheAreaExactlyOnce) {
     const PixelRect area{3, 5, 37, 29};
     std::vector<int> hits(static_cast<size_t>(area.width * area.height), 0);

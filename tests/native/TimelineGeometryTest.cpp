@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <climits>
 #include <string>
 
@@ -227,6 +229,44 @@ TEST(TimelineShapes, TrackBandMarkersAndPlayhead) {
 
     EXPECT_FALSE(LayOutTimeline(420, 30, State(0, 0, 0), 1, true).showMarkers) << "single frame: track only";
     EXPECT_FALSE(LayOutTimeline(420, 30, State(3, 1, 5), 101, false).showMarkers) << "nothing loaded: track only";
+}
+
+TEST(TimelineShapes, AtOneAndAHalfTimesTheDpiEveryShapeIsOneAndAHalfTimesAsLarge) {
+    // 630 x 45 at 144 DPI is the 420 x 30 timeline above on a 150% screen.
+    const TimelineState state = State(99, 4, 50);
+    const TimelineShapes base = LayOutTimeline(420, 30, state, 101, true);
+    const TimelineShapes scaled = LayOutTimeline(630, 45, state, 101, true, 144);
+    ASSERT_TRUE(scaled.showMarkers);
+    // The centre line of an odd height falls between pixels, so a pixel of
+    // slack; the track and the band must still be 6 pixels thick, the
+    // playhead 5 wide and centred on its frame.
+    const auto near = [](int32_t value, int32_t at96) { return std::abs(value - at96 * 1.5) <= 1.0; };
+    const EdgeRect rects[][2] = {{scaled.track, base.track}, {scaled.band, base.band}, {scaled.playhead, base.playhead}};
+    for (const auto& r : rects) {
+        EXPECT_TRUE(near(r[0].left, r[1].left) && near(r[0].right, r[1].right)) << r[0].left << ".." << r[0].right;
+        EXPECT_TRUE(near(r[0].top, r[1].top) && near(r[0].bottom, r[1].bottom)) << r[0].top << ".." << r[0].bottom;
+    }
+    EXPECT_EQ(scaled.track.bottom - scaled.track.top, 6);
+    EXPECT_EQ(scaled.band.bottom - scaled.band.top, 6);
+    EXPECT_EQ(scaled.playhead.right - scaled.playhead.left, 5);
+    EXPECT_EQ(scaled.playhead.left + 2, 15 + TrackOffset(99, 101, 600));
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(near(scaled.inMarker[i].x, base.inMarker[i].x)) << i;
+        EXPECT_TRUE(near(scaled.inMarker[i].y, base.inMarker[i].y)) << i;
+        EXPECT_TRUE(near(scaled.outMarker[i].x, base.outMarker[i].x)) << i;
+        EXPECT_TRUE(near(scaled.outMarker[i].y, base.outMarker[i].y)) << i;
+    }
+}
+
+TEST(TimelineGeometry, MouseRulesFollowTheDpi) {
+    // 144 DPI: margin 15, track 600 in a 630 wide timeline, grab distance 21.
+    EXPECT_EQ(TrackLength(630, 144), 600);
+    EXPECT_EQ(FrameAtX(15 + 300, 101, 600, 144), 50);
+    EXPECT_EQ(FrameAtX(15, 101, 600, 144), 0);
+    const TimelineState state = State(0, 10, 90);  // in marker at x = 15 + 60
+    EXPECT_EQ(HitTestTimeline(75 + 21, state, 101, 600, 144), TimelineHit::InMarker);
+    EXPECT_EQ(HitTestTimeline(75 - 21, state, 101, 600, 144), TimelineHit::InMarker);
+    EXPECT_EQ(HitTestTimeline(75 + 22, state, 101, 600, 144), TimelineHit::Track);
 }
 
 TEST(TimelineTexts, LabelsAndRangeNumbers) {

@@ -44,6 +44,19 @@ TEST(WindowTexts, Progress) {
     EXPECT_EQ(ProgressPercent(2000000000, 2000000000), 100);
 }
 
+TEST(WindowTexts, ProgressWithSpeedAndTimeLeft) {
+    ProgressEstimate estimate;
+    estimate.known = true;
+    estimate.framesPerSecond = 12.34;
+    estimate.secondsLeft = 12.4;
+    EXPECT_EQ(ProgressText(50, 200, estimate), L"Encoding... 25%  (frame 50 / 200)  12.3 fps, 0:12 left");
+    estimate.framesPerSecond = 0.25;
+    estimate.secondsLeft = 3723;
+    EXPECT_EQ(ProgressText(50, 200, estimate), L"Encoding... 25%  (frame 50 / 200)  0.3 fps, 1:02:03 left");
+    estimate.known = false;  // not yet: nothing is added
+    EXPECT_EQ(ProgressText(50, 200, estimate), L"Encoding... 25%  (frame 50 / 200)");
+}
+
 TEST(WindowTexts, ProposedOutputName) {
     struct Case { const wchar_t* prefix; int format; const wchar_t* name; };
     const Case cases[] = {
