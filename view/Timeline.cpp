@@ -19,7 +19,7 @@ int32_t rangeOut = 0;
 
 namespace {
 
-// The red of the missing-frame ticks : dark enough to stand out
+// The red of the missing-frame ticks: dark enough to stand out
 // on the Light and Retro greys, bright enough on the Dark and Midnight blacks.
 const COLORREF kMissingFrameRed = RGB(0xE0, 0x20, 0x20);
 
@@ -93,9 +93,9 @@ LRESULT OnTimelinePaint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const ThemePalette& palette = CurrentPalette();
+    const int dpi = DpiOfWindow(window);
     const TimelineShapes shapes =
-        LayOutTimeline(client.right, client.bottom, ReadState(), TimelineFrameCount(), TimelineActive(),
-                       DpiOfWindow(window));
+        LayOutTimeline(client.right, client.bottom, ReadState(), TimelineFrameCount(), TimelineActive(), dpi);
 
     ScopedBrush background(CreateSolidBrush(static_cast<COLORREF>(palette.background)));
     ScopedBrush border(CreateSolidBrush(static_cast<COLORREF>(palette.border)));
@@ -109,7 +109,7 @@ LRESULT OnTimelinePaint(HWND window) {
         FillEdges(dc, shapes.band, accent.Get());
         ScopedBrush red(CreateSolidBrush(kMissingFrameRed));
         for (const EdgeRect& tick :
-             MissingFrameTicks(client.right, client.bottom, TimelineFrameCount(), currentMissingFrames)) {
+             MissingFrameTicks(client.right, client.bottom, TimelineFrameCount(), currentMissingFrames, dpi)) {
             FillEdges(dc, tick, red.Get());
         }
         {

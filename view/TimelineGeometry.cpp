@@ -205,21 +205,26 @@ TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const T
 }
 
 std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
-                                        const std::vector<FrameHole>& holes) {
+                                        const std::vector<FrameHole>& holes, int32_t dpi) {
     std::vector<EdgeRect> ticks;
     if (frameCount <= 1) return ticks;
     const int32_t cy = TrackCentreY(clientHeight);
-    const int32_t length = TrackLength(clientWidth);
+    const int32_t margin = TrackMargin(dpi);
+    const int32_t length = TrackLength(clientWidth, dpi);
+    // Three pixels wide at 96 DPI, below the track's lower edge and clear of
+    // it: big enough to find, small enough not to read as a marker.
+    const int32_t width = ScaleForDpi(3, dpi);
+    const int32_t top = ScaleForDpi(4, dpi);
+    const int32_t bottom = ScaleForDpi(12, dpi);
     int64_t lastX = std::numeric_limits<int64_t>::min();
     for (const FrameHole& hole : holes) {
         if (hole.beforeIndex < 0 || hole.beforeIndex >= frameCount - 1) continue;
-        const int64_t x = kTrackMargin + (int64_t{TrackOffset(hole.beforeIndex, frameCount, length)} +
-                                          TrackOffset(hole.beforeIndex + 1, frameCount, length)) / 2;
+        const int64_t x = margin + (int64_t{TrackOffset(hole.beforeIndex, frameCount, length)} +
+                                    TrackOffset(hole.beforeIndex + 1, frameCount, length)) / 2;
         if (x == lastX) continue;
         lastX = x;
-        // Three pixels wide, below the track's lower edge (cy + 2) and clear
-        // of it: big enough to find, small enough not to read as a marker.
-        ticks.push_back(Edges(x - 1, int64_t{cy} + 4, x + 2, int64_t{cy} + 12));
+        const int64_t left = x - width / 2;
+        ticks.push_back(Edges(left, int64_t{cy} + top, left + width, int64_t{cy} + bottom));
     }
     return ticks;
 }

@@ -98,7 +98,7 @@ TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const T
 // One short tick under the track for each hole, centred between the two
 // frames it separates; holes that fall on the same pixel share one tick.
 std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
-                                        const std::vector<FrameHole>& holes);
+                                        const std::vector<FrameHole>& holes, int32_t dpi = kDefaultDpi);
 
 // The in marker stands on x and points right into the range; the out marker
 // is its mirror image.

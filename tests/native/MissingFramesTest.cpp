@@ -202,6 +202,14 @@ TEST(TimelineGeometry, MissingFrameTicksSitBetweenTheirFrames) {
         EXPECT_EQ(ticks[i].top, 19) << i;
         EXPECT_EQ(ticks[i].bottom, 27) << i;
     }
+    // At 144 DPI on a 630-wide timeline the track runs 15..615, frame i at
+    // 15 + 60 i, and the tick is 1.5 times as big and as far from the track.
+    const std::vector<EdgeRect> scaled = MissingFrameTicks(630, 45, 11, {{4, 7, 9}}, 144);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].left, 285 - 2);
+    EXPECT_EQ(scaled[0].right, 285 - 2 + 5);
+    EXPECT_EQ(scaled[0].top, 22 + 6);
+    EXPECT_EQ(scaled[0].bottom, 22 + 18);
     // 100,000 frames on 400 pixels: neighbouring holes share one tick per
     // pixel instead of piling up.
     std::vector<FrameHole> dense;
