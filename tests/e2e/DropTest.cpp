@@ -72,7 +72,8 @@ TEST_F(DropTest, DroppedFilesAndFoldersOpenAsFromTheCommandLine) {
         {"several files: one sequence of those alone",
          {frames / L"d_0009.png", frames / L"d_0002.png", frames / L"d_0005.png"},
          L"Loaded 3 selected files as sequence.",
-         L"d  \u2502  3 files (selected)  \u2502  64x36  \u2502  png"},
+         // Frames 2, 5 and 9 alone: the numbers between them are missing.
+         L"d  \u2502  3 files (selected)  \u2502  5 missing (3\u20134, 6\u20138)  \u2502  64x36  \u2502  png"},
         {"a folder: the sequence of its first image",
          {folder.path},
          kLoadedText,
