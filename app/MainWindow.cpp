@@ -16,6 +16,7 @@
 #include "appearance/OptionsWindow.h"
 #include "appearance/WindowChrome.h"
 #include "export/ExportJob.h"
+#include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
 
@@ -156,7 +157,7 @@ LRESULT OnCommand(WPARAM wParam) {
 }
 
 LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (HandleTimelineKey(wParam)) return 0;
+    if (HandlePlaybackKey(wParam) || HandleTimelineKey(wParam)) return 0;
     return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
 }
 

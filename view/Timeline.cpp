@@ -8,6 +8,7 @@
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
+#include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/RangeText.h"
 #include "view/TimelineGeometry.h"
@@ -132,6 +133,7 @@ LRESULT OnTimelineButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
     if (!TimelineActive()) return 0;
     const int32_t x = GET_X_LPARAM(lParam);
     const TimelineHit hit = HitTestTimeline(x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window)));
+    StopPlayback();
     dragMode = DragModeFor(hit);
     SetCapture(window);
     // The press itself is the first position of the drag: a press on the track
@@ -245,6 +247,7 @@ void ResetTimeline() {
     // ApplyRangeEdits, which maps the two numbers onto the new sequence.
     SetText(rangeStartEdit, std::to_wstring(currentSequence.firstNumber));
     SetText(rangeEndEdit, std::to_wstring(currentSequence.lastNumber));
+    ForgetPreviewFrames();
     LoadPreviewFrame(0);
     ShowFrameLabels();
 }
