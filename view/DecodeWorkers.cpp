@@ -70,7 +70,9 @@ void DecodeWorkers::Run() {
         // Skipped when the panel moved on to another generation meanwhile (a
         // new sequence, size or backing): its frames would be thrown away.
         std::shared_ptr<PreviewPixels> pixels;
+        const ULONGLONG started = GetTickCount64();
         if (job.generation == generation_.load() && !stopAll_.load()) pixels = DecodePreviewFrame(job.request, stopAll_);
+        const double decodeMs = static_cast<double>(GetTickCount64() - started);
         bool post = false;
         {
             std::lock_guard<std::mutex> guard(lock_);
@@ -80,7 +82,7 @@ void DecodeWorkers::Run() {
             if (self != working_.end()) working_.erase(self);
             if (stopping_) return;
             if (job.generation == generation_.load()) {
-                results_.push_back(DecodeResult{job.generation, job.index, std::move(pixels)});
+                results_.push_back(DecodeResult{job.generation, job.index, std::move(pixels), decodeMs});
                 post = !notified_;
                 notified_ = true;
             }

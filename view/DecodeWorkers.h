@@ -24,6 +24,7 @@ struct DecodeResult {
     uint64_t generation = 0;
     int32_t index = 0;
     std::shared_ptr<const PreviewPixels> pixels;  // null: the frame cannot be shown
+    double decodeMs = 0;                           // how long the decode took
 };
 
 // Threads that decode frames ahead of the window. They never touch a window:

@@ -124,7 +124,7 @@ void StartPlayback() {
     playback.start = PlaybackStartFrame(currentFrame, rangeIn, rangeOut);
     playback.dropped = DroppedFrames(false);
     playback.on = true;
-    SetPreviewPlayback(true, playback.in, playback.out);
+    SetPreviewPlayback(true, playback.in, playback.out, playback.rate);
     ShowPlaybackFrame(playback.start);
 
     playback.statusBefore = StatusText();
@@ -144,7 +144,7 @@ void StopPlayback() {
     if (!playback.on) return;
     ticker.Stop();
     playback.on = false;
-    SetPreviewPlayback(false, playback.in, playback.out);
+    SetPreviewPlayback(false, playback.in, playback.out, playback.rate);
     // The frame the user sees is where playback ends, even when a later one
     // was due and still being decoded.
     const int32_t shown = PreviewShownFrame();

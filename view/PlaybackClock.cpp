@@ -1,6 +1,7 @@
 #include "view/PlaybackClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +47,14 @@ int64_t FrameTimeStart(const FrameRate& rate, int64_t frameTime) {
     // Rounded up, so that at this time FrameTimesElapsed has reached frameTime.
     const int64_t scaled = frameTime * rate.denominator * kMicrosecondsPerSecond;
     return (scaled + rate.numerator - 1) / rate.numerator;
+}
+
+int32_t PlaybackLead(double decodeMs, const FrameRate& rate) {
+    if (!rate.Valid() || !(decodeMs > 0)) return 0;
+    const double frameMs = 1000.0 * static_cast<double>(rate.denominator) / static_cast<double>(rate.numerator);
+    // One frame time to spare: the frame has to be drawn too.
+    const double frames = std::ceil(std::min(decodeMs, 60000.0) / frameMs) + 1;
+    return static_cast<int32_t>(frames);
 }
 
 int32_t PlaybackStartFrame(int32_t current, int32_t rangeIn, int32_t rangeOut) {

@@ -20,6 +20,12 @@ int64_t FrameTimesElapsed(const FrameRate& rate, int64_t microseconds);
 // When frame time number frameTime begins, in microseconds after the start.
 int64_t FrameTimeStart(const FrameRate& rate, int64_t frameTime);
 
+// How many frame times ahead of the one due a decode started now is still in
+// time for: a frame due sooner would arrive late and only be dropped, so the
+// workers start further on and get ahead of playback instead of chasing it.
+// 0 while no decode time is known yet.
+int32_t PlaybackLead(double decodeMs, const FrameRate& rate);
+
 // The frame playback starts on: the current one when it lies in the range,
 // otherwise the range's first.
 int32_t PlaybackStartFrame(int32_t current, int32_t rangeIn, int32_t rangeOut);

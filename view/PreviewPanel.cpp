@@ -21,9 +21,9 @@
 namespace {
 
 // What the preview may hold: the frames it keeps, scaled for the panel, and
-// the full-size pictures its workers are decoding. About 35 frames of a
-// full-HD PNG sequence at the window's first size, 70 of an EXR one (FFmpeg
-// decodes those in its own process).
+// the full-size pictures its workers are decoding. About 17 frames of a
+// full-HD PNG sequence at the window's first size (most of the budget goes
+// to the decodes), 70 of an EXR one (FFmpeg decodes those in its own process).
 constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
 constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
 // Frame changes closer together than this are a user stepping quickly (a key
@@ -61,6 +61,9 @@ bool moving = false;
 bool wantedFailed = false;
 bool playing = false;
 int32_t playIn = 0, playOut = 0;
+FrameRate playRate;
+// A running average of how long one frame takes to decode, in milliseconds.
+double decodeMsAverage = 0;
 
 // On screen. The pixels may be of an older generation (the panel was resized
 // or the backing changed) and are then stretched until the new ones arrive.
@@ -99,12 +102,13 @@ int WorkerCount() {
     return static_cast<int>(std::min(cores, 4u));
 }
 
-// GDI+ holds a full-size frame twice while it decodes one (the decoder's
-// picture and its bitmap's); FFmpeg's decodes live in FFmpeg.
+// While GDI+ decodes a frame it holds about three full-size copies of it
+// (the codec's picture, the bitmap, the locked pixels; measured under Wine
+// as the working set while playing); FFmpeg's decodes live in FFmpeg.
 size_t DecodeReserveBytes() {
     if (!SequenceShowable() || DecodesThroughEncoder(currentSequence.framePaths.front())) return 0;
     const size_t frame = size_t{currentSequence.imageWidth} * currentSequence.imageHeight * 4;
-    return static_cast<size_t>(WorkerCount()) * 2 * frame;
+    return static_cast<size_t>(WorkerCount()) * 3 * frame;
 }
 
 // True when the cached frames had to go.
@@ -155,8 +159,10 @@ void RequestFrames() {
 
     std::vector<DecodeJob> jobs;
     for (auto frame = plan.rbegin(); frame != plan.rend(); ++frame) cache.Find(*frame);
-    for (int32_t frame : plan) {
-        if (cache.Contains(frame)) continue;
+    const size_t lead = playing ? static_cast<size_t>(PlaybackLead(decodeMsAverage, playRate)) : 0;
+    for (size_t position = 0; position < plan.size(); ++position) {
+        const int32_t frame = plan[position];
+        if (cache.Contains(frame) || position < lead) continue;
         DecodeJob job;
         job.generation = generation;
         job.index = frame;
@@ -193,7 +199,10 @@ LRESULT OnDecoded() {
     for (DecodeResult& result : workers.TakeResults()) {
         if (result.generation != generation || !SequenceShowable()) continue;
         if (result.index < 0 || static_cast<size_t>(result.index) >= currentSequence.framePaths.size()) continue;
-        if (result.pixels) cache.Insert(result.index, result.pixels);
+        if (result.pixels) {
+            cache.Insert(result.index, result.pixels);
+            decodeMsAverage = decodeMsAverage > 0 ? 0.8 * decodeMsAverage + 0.2 * result.decodeMs : result.decodeMs;
+        }
         if (result.index != wantedFrame) continue;
         if (result.pixels) {
             Show(result.index, std::move(result.pixels));
@@ -340,8 +349,9 @@ const std::wstring& PreviewFramePath() { return shownPath; }
 
 int32_t PreviewShownFrame() { return shownFrame; }
 
-void SetPreviewPlayback(bool isPlaying, int32_t rangeIn, int32_t rangeOut) {
+void SetPreviewPlayback(bool isPlaying, int32_t rangeIn, int32_t rangeOut, const FrameRate& rate) {
     playing = isPlaying;
     playIn = rangeIn;
     playOut = rangeOut;
+    playRate = rate;
 }

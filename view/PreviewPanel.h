@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "view/PlaybackClock.h"
+
 // Window procedure of the "KadrixV2Preview" class.
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -22,5 +24,5 @@ const std::wstring& PreviewFramePath();
 // Index of the frame on screen, -1 when none.
 int32_t PreviewShownFrame();
 // While playing, the frames decoded ahead are those playback reaches next,
-// looping over rangeIn..rangeOut.
-void SetPreviewPlayback(bool playing, int32_t rangeIn, int32_t rangeOut);
+// looping over rangeIn..rangeOut at rate.
+void SetPreviewPlayback(bool playing, int32_t rangeIn, int32_t rangeOut, const FrameRate& rate);

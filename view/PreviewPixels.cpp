@@ -15,26 +15,38 @@ struct Taps {
     std::vector<float> weights;
 };
 
+// Shrinking, each output pixel averages the source pixels it covers, the
+// ones at its edges by the part they have in it (an area filter: no
+// aliasing, and as few taps as a reduction can have). Enlarging, it blends
+// the two nearest source pixels (bilinear).
 std::vector<Taps> TapsFor(int32_t sourceSize, int32_t size) {
     std::vector<Taps> all(static_cast<size_t>(size));
     const double scale = static_cast<double>(sourceSize) / size;
-    const double radius = std::max(1.0, scale);
     for (int32_t i = 0; i < size; ++i) {
-        const double centre = (i + 0.5) * scale;
-        const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::floor(centre - radius)));
-        const int32_t last = std::min<int32_t>(sourceSize - 1, static_cast<int32_t>(std::ceil(centre + radius)));
         Taps& taps = all[static_cast<size_t>(i)];
-        taps.first = first;
         double sum = 0;
-        for (int32_t s = first; s <= last; ++s) {
-            const double w = std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / radius);
-            taps.weights.push_back(static_cast<float>(w));
-            sum += w;
+        if (scale > 1.0) {
+            const double left = i * scale, right = left + scale;
+            const int32_t first = static_cast<int32_t>(std::floor(left));
+            const int32_t last = std::min<int32_t>(sourceSize - 1, static_cast<int32_t>(std::ceil(right)) - 1);
+            taps.first = first;
+            for (int32_t s = first; s <= last; ++s) {
+                const double w = std::min<double>(s + 1, right) - std::max<double>(s, left);
+                taps.weights.push_back(static_cast<float>(std::max(0.0, w)));
+                sum += std::max(0.0, w);
+            }
+        } else {
+            const double centre = (i + 0.5) * scale - 0.5;
+            const int32_t first = std::clamp<int32_t>(static_cast<int32_t>(std::floor(centre)), 0, sourceSize - 1);
+            const int32_t second = std::min(first + 1, sourceSize - 1);
+            const double toSecond = std::clamp(centre - first, 0.0, 1.0);
+            taps.first = first;
+            taps.weights.push_back(static_cast<float>(1.0 - toSecond));
+            if (second != first) taps.weights.push_back(static_cast<float>(toSecond));
+            sum = second != first ? 1.0 : 1.0 - toSecond;
         }
         if (sum <= 0) {
-            // Cannot happen with radius >= 1, but a zero sum must not divide.
             taps.weights.assign(1, 1.0f);
-            taps.first = std::min(std::max<int32_t>(0, static_cast<int32_t>(centre)), sourceSize - 1);
             continue;
         }
         for (float& w : taps.weights) w = static_cast<float>(w / sum);

@@ -18,9 +18,9 @@ struct PreviewPixels {
 };
 
 // source (sourceWidth x sourceHeight, straight alpha, rowStride pixels from
-// one row to the next) resampled to width x height with a tent filter as
-// wide as the reduction, so a large frame shrinks without aliasing and a
-// small one grows smoothly. Colours are averaged weighted by their alpha, so
+// one row to the next) resampled to width x height: an area average when
+// shrinking, so a large frame shrinks without aliasing, bilinear when
+// enlarging, so a small one grows smoothly. Colours are averaged weighted by their alpha, so
 // the invisible colour of clear pixels never bleeds into their neighbours.
 // Empty sizes give an empty result.
 std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,

@@ -48,6 +48,16 @@ TEST(FrameRate, FrameTimesCountFromTheStartSoALateTickSkipsFrames) {
     }
 }
 
+TEST(PlaybackFrames, DecodesStartFarEnoughAheadToArriveInTime) {
+    const FrameRate pal = ParseFrameRate(L"25");  // 40 ms a frame
+    const struct {
+        double decodeMs;
+        int32_t lead;
+    } cases[] = {{0, 0}, {-3, 0}, {1, 2}, {40, 2}, {40.5, 3}, {120, 4}, {1e12, 1501}};
+    for (const auto& c : cases) EXPECT_EQ(PlaybackLead(c.decodeMs, pal), c.lead) << c.decodeMs;
+    EXPECT_EQ(PlaybackLead(100, FrameRate{}), 0);
+}
+
 TEST(PlaybackFrames, StartOnTheCurrentFrameAndLoopOverTheRange) {
     EXPECT_EQ(PlaybackStartFrame(12, 10, 20), 12);
     EXPECT_EQ(PlaybackStartFrame(10, 10, 20), 10);
