@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/FrameDecodeCommand.h"
+
 void DecodeWorkers::Start(HWND notify, UINT message, int threadCount) {
     if (!threads_.empty()) return;
     notify_ = notify;
@@ -58,34 +60,47 @@ std::vector<DecodeResult> DecodeWorkers::TakeResults() {
 
 void DecodeWorkers::Run() {
     for (;;) {
-        DecodeJob job;
+        // The job at the front, and for FFmpeg's frames the jobs for the
+        // frames right after it: one run decodes them all.
+        std::vector<DecodeJob> batch;
         {
             std::unique_lock<std::mutex> guard(lock_);
             wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
             if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            working_.push_back(job);
+            do {
+                batch.push_back(std::move(jobs_.front()));
+                jobs_.pop_front();
+                working_.push_back(batch.back());
+            } while (DecodesThroughEncoder(batch.front().request.framePath) && batch.size() < kEncoderBatch &&
+                     !jobs_.empty() && jobs_.front().generation == batch.back().generation &&
+                     jobs_.front().index == batch.back().index + 1);
         }
         // Skipped when the panel moved on to another generation meanwhile (a
         // new sequence, size or backing): its frames would be thrown away.
-        std::shared_ptr<PreviewPixels> pixels;
+        std::vector<std::shared_ptr<PreviewPixels>> frames(batch.size());
         const ULONGLONG started = GetTickCount64();
-        if (job.generation == generation_.load() && !stopAll_.load()) pixels = DecodePreviewFrame(job.request, stopAll_);
+        if (batch.front().generation == generation_.load() && !stopAll_.load()) {
+            std::vector<PreviewDecodeRequest> requests;
+            for (const DecodeJob& job : batch) requests.push_back(job.request);
+            frames = DecodePreviewFrames(requests, stopAll_);
+        }
+        // How long the first frame of the run took to arrive: what playback has to plan for.
         const double decodeMs = static_cast<double>(GetTickCount64() - started);
         bool post = false;
         {
             std::lock_guard<std::mutex> guard(lock_);
-            auto self = std::find_if(working_.begin(), working_.end(), [&](const DecodeJob& other) {
-                return other.generation == job.generation && other.index == job.index;
-            });
-            if (self != working_.end()) working_.erase(self);
-            if (stopping_) return;
-            if (job.generation == generation_.load()) {
-                results_.push_back(DecodeResult{job.generation, job.index, std::move(pixels), decodeMs});
-                post = !notified_;
+            for (size_t i = 0; i < batch.size(); ++i) {
+                const DecodeJob& job = batch[i];
+                auto self = std::find_if(working_.begin(), working_.end(), [&](const DecodeJob& other) {
+                    return other.generation == job.generation && other.index == job.index;
+                });
+                if (self != working_.end()) working_.erase(self);
+                if (stopping_ || job.generation != generation_.load()) continue;
+                results_.push_back(DecodeResult{job.generation, job.index, std::move(frames[i]), decodeMs});
+                post = !notified_ || post;
                 notified_ = true;
             }
+            if (stopping_) return;
         }
         // Only posting: a worker never calls into a window.
         if (post && !PostMessageW(notify_, message_, 0, 0)) {

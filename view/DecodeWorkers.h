@@ -12,6 +12,10 @@
 
 #include "view/PreviewDecoder.h"
 
+// FFmpeg frames decoded in one run: enough to spread the start of the
+// process over several frames, few enough that the first arrives soon.
+constexpr size_t kEncoderBatch = 6;
+
 // A frame to decode for the panel. generation names the state of the panel
 // (sequence, size, backing) the job was made for.
 struct DecodeJob {
@@ -24,7 +28,7 @@ struct DecodeResult {
     uint64_t generation = 0;
     int32_t index = 0;
     std::shared_ptr<const PreviewPixels> pixels;  // null: the frame cannot be shown
-    double decodeMs = 0;                           // how long the decode took
+    double decodeMs = 0;                           // how long its decode (or its run of decodes) took
 };
 
 // Threads that decode frames ahead of the window. They never touch a window:

@@ -91,48 +91,79 @@ std::shared_ptr<PreviewPixels> DecodeWithGdiPlus(const PreviewDecodeRequest& req
     return pixels;
 }
 
-std::shared_ptr<PreviewPixels> DecodeWithEncoder(const PreviewDecodeRequest& request,
-                                                 const std::atomic<bool>& cancel) {
-    if (request.encoderPath.empty()) return nullptr;
+// The frames in one FFmpeg run, all at the size of the first (a sequence's
+// frames share one); empty when the run fails.
+std::vector<std::shared_ptr<PreviewPixels>> DecodeWithEncoder(const std::vector<PreviewDecodeRequest>& batch,
+                                                              const std::atomic<bool>& cancel) {
+    const PreviewDecodeRequest& first = batch.front();
+    if (first.encoderPath.empty()) return {};
     uint32_t width = 0, height = 0;
-    ProbeImageSize(request.framePath, width, height);
+    ProbeImageSize(first.framePath, width, height);
     if (width == 0 || height == 0) {
-        width = request.imageWidthHint;
-        height = request.imageHeightHint;
+        width = first.imageWidthHint;
+        height = first.imageHeightHint;
     }
-    const PixelRect fit = FitImageInPanel(width, height, request.panelWidth, request.panelHeight);
-    if (fit.width <= 0 || fit.height <= 0) return nullptr;
+    const PixelRect fit = FitImageInPanel(width, height, first.panelWidth, first.panelHeight);
+    if (fit.width <= 0 || fit.height <= 0) return {};
 
-    auto pixels = std::make_shared<PreviewPixels>();
-    const size_t expected = static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height);
-    pixels->argb.resize(expected);
-    auto* target = reinterpret_cast<char*>(pixels->argb.data());
-    const size_t expectedBytes = expected * sizeof(uint32_t);
+    std::vector<std::wstring> paths;
+    std::vector<std::shared_ptr<PreviewPixels>> frames;
+    const size_t framePixels = static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height);
+    const size_t frameBytes = framePixels * sizeof(uint32_t);
+    for (const PreviewDecodeRequest& request : batch) {
+        paths.push_back(request.framePath);
+        auto pixels = std::make_shared<PreviewPixels>();
+        pixels->argb.resize(framePixels);
+        pixels->width = fit.width;
+        pixels->height = fit.height;
+        pixels->imageWidth = width;
+        pixels->imageHeight = height;
+        frames.push_back(std::move(pixels));
+    }
+    const size_t expectedBytes = frameBytes * frames.size();
     size_t received = 0;
     const CapturedRun run = RunCapturingOutput(
-        FrameDecodeCommandLine(request.encoderPath, request.framePath, fit.width, fit.height), kDecodeTimeoutMs,
+        FrameDecodeCommandLine(first.encoderPath, paths, fit.width, fit.height), kDecodeTimeoutMs,
         [&](const char* bytes, size_t size) {
             if (cancel.load() || received + size > expectedBytes) return false;
-            std::memcpy(target + received, bytes, size);
-            received += size;
+            // A chunk may end in one frame and go on in the next.
+            while (size > 0) {
+                const size_t frame = received / frameBytes, offset = received % frameBytes;
+                const size_t part = std::min(size, frameBytes - offset);
+                std::memcpy(reinterpret_cast<char*>(frames[frame]->argb.data()) + offset, bytes, part);
+                received += part;
+                bytes += part;
+                size -= part;
+            }
             return true;
         });
-    if (!run.started || run.timedOut || run.exitCode != 0 || received != expectedBytes) return nullptr;
-    pixels->width = fit.width;
-    pixels->height = fit.height;
-    pixels->imageWidth = width;
-    pixels->imageHeight = height;
-    return pixels;
+    if (!run.started || run.timedOut || run.exitCode != 0 || received != expectedBytes) return {};
+    return frames;
 }
 
 }  // namespace
 
-std::shared_ptr<PreviewPixels> DecodePreviewFrame(const PreviewDecodeRequest& request,
-                                                  const std::atomic<bool>& cancel) {
-    std::shared_ptr<PreviewPixels> pixels;
-    if (!DecodesThroughEncoder(request.framePath)) pixels = DecodeWithGdiPlus(request);
-    if (!pixels && !cancel.load()) pixels = DecodeWithEncoder(request, cancel);
-    if (!pixels || cancel.load()) return nullptr;
-    CompositeOverBacking(pixels->argb, pixels->width, pixels->height, request.backing);
-    return pixels;
+std::vector<std::shared_ptr<PreviewPixels>> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
+                                                                const std::atomic<bool>& cancel) {
+    std::vector<std::shared_ptr<PreviewPixels>> frames(batch.size());
+    if (batch.empty()) return frames;
+    if (batch.size() > 1 && DecodesThroughEncoder(batch.front().framePath)) {
+        std::vector<std::shared_ptr<PreviewPixels>> together = DecodeWithEncoder(batch, cancel);
+        if (!together.empty()) frames = std::move(together);
+    }
+    for (size_t i = 0; i < batch.size() && !cancel.load(); ++i) {
+        // One at a time: frames GDI+ reads, and a run that failed as a whole
+        // (one frame of another size or broken), so the others still show.
+        if (!frames[i] && !DecodesThroughEncoder(batch[i].framePath)) frames[i] = DecodeWithGdiPlus(batch[i]);
+        const bool exists = GetFileAttributesW(batch[i].framePath.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!frames[i] && exists && !cancel.load()) {
+            std::vector<std::shared_ptr<PreviewPixels>> one = DecodeWithEncoder({batch[i]}, cancel);
+            if (!one.empty()) frames[i] = std::move(one.front());
+        }
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (cancel.load()) frames[i].reset();
+        if (frames[i]) CompositeOverBacking(frames[i]->argb, frames[i]->width, frames[i]->height, batch[i].backing);
+    }
+    return frames;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "view/PreviewPixels.h"
 
@@ -18,9 +19,10 @@ struct PreviewDecodeRequest {
     PreviewBacking backing;
 };
 
-// The frame scaled to fit the panel and blended over its backing; null when
-// it cannot be decoded or cancel was set meanwhile. Formats GDI+ reads go
-// through GDI+ (which must be started); EXR and TGA, and whatever GDI+ fails
-// on, through FFmpeg. Safe on any thread.
-std::shared_ptr<PreviewPixels> DecodePreviewFrame(const PreviewDecodeRequest& request,
-                                                  const std::atomic<bool>& cancel);
+// Each frame scaled to fit the panel and blended over its backing; null for
+// a frame that cannot be decoded, and for all once cancel is set. Formats
+// GDI+ reads go through GDI+ (which must be started); EXR and TGA, and
+// whatever GDI+ fails on, through FFmpeg, several frames in one run. Safe on
+// any thread.
+std::vector<std::shared_ptr<PreviewPixels>> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
+                                                                const std::atomic<bool>& cancel);

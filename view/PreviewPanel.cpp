@@ -21,9 +21,9 @@
 namespace {
 
 // What the preview may hold: the frames it keeps, scaled for the panel, and
-// the full-size pictures its workers are decoding. About 17 frames of a
-// full-HD PNG sequence at the window's first size (most of the budget goes
-// to the decodes), 70 of an EXR one (FFmpeg decodes those in its own process).
+// what its workers are decoding. About 17 frames of a full-HD PNG sequence
+// at the window's first size (most of the budget goes to the decodes), 57 of
+// an EXR one (FFmpeg decodes those in its own process).
 constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
 constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
 // Frame changes closer together than this are a user stepping quickly (a key
@@ -95,6 +95,16 @@ FrameKey CurrentKey() {
 
 bool SequenceShowable() { return currentSequence.loaded && !currentSequence.framePaths.empty(); }
 
+size_t FrameBytesEstimate() {
+    const PixelRect fit =
+        FitImageInPanel(currentSequence.imageWidth, currentSequence.imageHeight, frameKey.width, frameKey.height);
+    const size_t bytes = static_cast<size_t>(std::max(fit.width, 1)) * static_cast<size_t>(std::max(fit.height, 1)) * 4;
+    // An unknown size is taken as a full panel.
+    if (fit.width <= 0 || fit.height <= 0)
+        return static_cast<size_t>(std::max(frameKey.width, 1)) * static_cast<size_t>(std::max(frameKey.height, 1)) * 4;
+    return bytes;
+}
+
 int WorkerCount() {
     // FFmpeg decodes spend much of their time starting a process, so more
     // threads than cores still help; GDI+ decodes keep both cores busy.
@@ -104,9 +114,13 @@ int WorkerCount() {
 
 // While GDI+ decodes a frame it holds about three full-size copies of it
 // (the codec's picture, the bitmap, the locked pixels; measured under Wine
-// as the working set while playing); FFmpeg's decodes live in FFmpeg.
+// as the working set while playing). FFmpeg decodes in its own process, but
+// a run's frames, already panel-sized, are filled here as they arrive, and
+// finished ones wait for the window.
 size_t DecodeReserveBytes() {
-    if (!SequenceShowable() || DecodesThroughEncoder(currentSequence.framePaths.front())) return 0;
+    if (!SequenceShowable()) return 0;
+    if (DecodesThroughEncoder(currentSequence.framePaths.front()))
+        return static_cast<size_t>(WorkerCount()) * (kEncoderBatch + 1) * FrameBytesEstimate();
     const size_t frame = size_t{currentSequence.imageWidth} * currentSequence.imageHeight * 4;
     return static_cast<size_t>(WorkerCount()) * 3 * frame;
 }
@@ -123,16 +137,6 @@ bool KeepKeyCurrent() {
                                                                          : kSmallestCacheBytes);
     workers.Replace({}, generation);
     return true;
-}
-
-size_t FrameBytesEstimate() {
-    const PixelRect fit =
-        FitImageInPanel(currentSequence.imageWidth, currentSequence.imageHeight, frameKey.width, frameKey.height);
-    const size_t bytes = static_cast<size_t>(std::max(fit.width, 1)) * static_cast<size_t>(std::max(fit.height, 1)) * 4;
-    // An unknown size is taken as a full panel.
-    if (fit.width <= 0 || fit.height <= 0)
-        return static_cast<size_t>(std::max(frameKey.width, 1)) * static_cast<size_t>(std::max(frameKey.height, 1)) * 4;
-    return bytes;
 }
 
 void StartWorkersOnce() {
@@ -153,7 +157,9 @@ void RequestFrames() {
     input.playing = playing;
     input.rangeIn = playIn;
     input.rangeOut = playOut;
-    input.maxFrames = static_cast<int32_t>(std::max<size_t>(1, cache.Budget() / FrameBytesEstimate() - 1));
+    // One frame of the budget is left for the frame on screen.
+    const size_t fits = cache.Budget() / FrameBytesEstimate();
+    input.maxFrames = static_cast<int32_t>(std::min<size_t>(fits > 1 ? fits - 1 : 1, 100000));
     input.ahead = moving ? kBrowseAheadMoving : kBrowseAheadIdle;
     const std::vector<int32_t> plan = PlanReadAhead(input);
 

@@ -26,7 +26,7 @@ TEST(FrameDecodeCommand, ReadsOneFrameAsTheExportDoesAndWritesScaledBgra) {
         {L"C:\\R\\shot_0001.png", false},
     };
     for (const auto& c : cases) {
-        const std::vector<std::wstring> words = FrameDecodeArguments(kEncoder, c.frame, 638, 359);
+        const std::vector<std::wstring> words = FrameDecodeArguments(kEncoder, {c.frame}, 638, 359);
         std::vector<std::wstring> expected{kEncoder,       L"-nostdin", L"-hide_banner", L"-loglevel",
                                            L"error",       L"-f",       L"image2",       L"-pattern_type",
                                            L"none"};
@@ -45,10 +45,20 @@ TEST(FrameDecodeCommand, ReadsOneFrameAsTheExportDoesAndWritesScaledBgra) {
 }
 
 TEST(FrameDecodeCommand, CommandLineQuotesBothPathsAndNothingElse) {
-    EXPECT_EQ(FrameDecodeCommandLine(L"C:\\Program Files\\ffmpeg.exe", L"D:\\my renders\\50%_0001.exr", 100, 56),
+    EXPECT_EQ(FrameDecodeCommandLine(L"C:\\Program Files\\ffmpeg.exe", {L"D:\\my renders\\50%_0001.exr"}, 100, 56),
               L"\"C:\\Program Files\\ffmpeg.exe\" -nostdin -hide_banner -loglevel error -f image2 -pattern_type none "
               L"-apply_trc iec61966_2_1 -i \"D:\\my renders\\50%_0001.exr\" -frames:v 1 -vf "
               L"scale=100:56:flags=bicubic -pix_fmt bgra -f rawvideo -");
+}
+
+TEST(FrameDecodeCommand, SeveralFramesDecodeInOneRunInTheirOrder) {
+    EXPECT_EQ(FrameDecodeCommandLine(L"C:\\ff.exe", {L"D:\\s\\a_1.exr", L"D:\\s\\a_2.exr", L"D:\\s\\a_3.exr"}, 64, 36),
+              L"\"C:\\ff.exe\" -nostdin -hide_banner -loglevel error "
+              L"-f image2 -pattern_type none -apply_trc iec61966_2_1 -i \"D:\\s\\a_1.exr\" "
+              L"-f image2 -pattern_type none -apply_trc iec61966_2_1 -i \"D:\\s\\a_2.exr\" "
+              L"-f image2 -pattern_type none -apply_trc iec61966_2_1 -i \"D:\\s\\a_3.exr\" "
+              L"-filter_complex [0:v][1:v][2:v]concat=n=3:v=1:a=0,scale=64:36:flags=bicubic -vsync 0 -frames:v 3 "
+              L"-pix_fmt bgra -f rawvideo -");
 }
 
 TEST(FrameDecodeCommand, OnlyExrAndTgaGoToTheEncoder) {
