@@ -157,7 +157,7 @@ LRESULT OnCommand(WPARAM wParam) {
 }
 
 LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (HandlePlaybackKey(wParam) || HandleTimelineKey(wParam)) return 0;
+    if (HandlePlaybackKey(wParam, lParam) || HandleTimelineKey(wParam)) return 0;
     return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
 }
 

@@ -160,9 +160,11 @@ void ShutdownPlayback() {
     playback.on = false;
 }
 
-bool HandlePlaybackKey(WPARAM virtualKey) {
+bool HandlePlaybackKey(WPARAM virtualKey, LPARAM keyData) {
+    const bool repeat = (keyData & (LPARAM{1} << 30)) != 0;
     switch (virtualKey) {
         case kKeySpace:
+            if (repeat) return true;
             if (playback.on) StopPlayback();
             else StartPlayback();
             return true;

@@ -4,8 +4,9 @@
 
 // Space, L, K and Escape, and the timeline keys while playing (they stop
 // playback and then act as usual, so false for them). True when the key was
-// playback's.
-bool HandlePlaybackKey(WPARAM virtualKey);
+// playback's. keyData is WM_KEYDOWN's lParam: a held Space repeats, and only
+// its first press counts.
+bool HandlePlaybackKey(WPARAM virtualKey, LPARAM keyData);
 bool IsPlaybackRunning();
 // Ends playback on the frame shown; the status line gets back what it said
 // before. Nothing when not playing.
