@@ -18,6 +18,8 @@
 #include "export/ExportJob.h"
 #include "resources/resource.h"
 #include "sequence/GdiPlus.h"
+#include "view/Playback.h"
+#include "view/PlaybackKeys.h"
 
 namespace {
 
@@ -46,13 +48,16 @@ HWND CreateMainWindow() {
                            outer.cx, outer.cy, nullptr, nullptr, appInstance, nullptr);
 }
 
-// The six timeline keys go to the main window wherever the focus is, except
-// in an edit field, so the lists and buttons do not swallow them.
+// The six timeline keys and the playback keys go to the main window wherever
+// the focus is, except in an edit field (and Space on a button), so the lists
+// and buttons do not swallow them.
 bool ForwardTimelineKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     wchar_t focusClass[32] = {};
     if (HWND focus = GetFocus()) GetClassNameW(focus, focusClass, 32);
-    if (!ForwardsToTimeline(focusClass, static_cast<unsigned>(message.wParam))) return false;
+    const auto key = static_cast<unsigned>(message.wParam);
+    if (!ForwardsToTimeline(focusClass, key) && !ForwardsToPlayback(focusClass, key, IsPlaybackRunning()))
+        return false;
     SendMessageW(mainWindow, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
 }

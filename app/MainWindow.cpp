@@ -20,6 +20,7 @@
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportJob.h"
+#include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
 
@@ -180,7 +181,7 @@ LRESULT OnCommand(WPARAM wParam) {
 }
 
 LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (HandleTimelineKey(wParam)) return 0;
+    if (HandlePlaybackKey(wParam, lParam) || HandleTimelineKey(wParam)) return 0;
     return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
 }
 

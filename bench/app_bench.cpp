@@ -1,9 +1,17 @@
-// The window with a 300-frame 1920x1080 RGBA PNG sequence:
+// The window with a 300-frame 1920x1080 sequence (RGBA PNG, or the same
+// pictures as linear-light EXR):
 //  - opening: from the path handed over (WM_COPYDATA, as a second instance
 //    sends it) to the first frame painted in the preview;
-//  - scrubbing: Right pressed 200 times, each from the key to the frame
-//    painted (median and 95th percentile);
-//  - the program's peak working set after both.
+//  - working set idle, 3 s after the sequence loaded;
+//  - scrubbing with Right held: 200 presses at the keyboard's usual repeat
+//    rate (30 a second), each timed from the key to its frame painted
+//    (median and 95th percentile);
+//  - playback at 24 fps for 10 s from the first frame: frames dropped in
+//    total and after the first second, as the status line counts them, and
+//    the largest working set seen while playing;
+//  - the program's peak working set over all of it.
+// "Painted" is what the preview answers to WM_PREVIEW_PAINTED_FRAME: the
+// index of the frame its last paint drew.
 // Usage: kadrix_app_bench.exe <KadrixV2.exe> <first frame of the sequence>
 #include <windows.h>
 #include <psapi.h>
@@ -11,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,10 @@ namespace {
 
 const wchar_t kLoaded[] = L"Sequence loaded \u2014 full sequence detected from file.";
 const int kSteps = 200;
+const double kRepeatMs = 1000.0 / 30;  // Windows' default keyboard repeat speed
+const UINT kPaintedFrameMessage = WM_APP + 42;
+const int kFpsCombo = 208;
+const int kFps24Row = 3;
 
 std::wstring TextOf(HWND window) {
     wchar_t text[512] = {};
@@ -45,17 +58,104 @@ HWND WaitForShownWindow(DWORD timeoutMs) {
     return nullptr;
 }
 
-// A paint of the whole panel, on the program's own thread, finished when the
-// call returns: the key's effect is on screen.
-void PaintPreviewNow(HWND preview) {
-    InvalidateRect(preview, nullptr, FALSE);
-    SendMessageW(preview, WM_PAINT, 0, 0);
+LRESULT PaintedFrame(HWND preview) { return SendMessageW(preview, kPaintedFrameMessage, 0, 0); }
+
+bool WaitForPainted(HWND preview, LRESULT frame, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (PaintedFrame(preview) != frame) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(1);
+    }
+    return true;
 }
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = static_cast<size_t>(p * (values.size() - 1) + 0.5);
     return values[index];
+}
+
+double Megabytes(SIZE_T bytes) { return bytes / (1024.0 * 1024.0); }
+
+PROCESS_MEMORY_COUNTERS Memory(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    GetProcessMemoryInfo(process, &memory, sizeof(memory));
+    return memory;
+}
+
+// "Playing at 24 fps — 3 dropped" -> 3; "Playing at 24 fps" -> 0; -1 when not playing.
+long DroppedIn(const std::wstring& status) {
+    if (status.rfind(L"Playing at ", 0) != 0) return -1;
+    const size_t dash = status.find(L"\u2014 ");
+    return dash == std::wstring::npos ? 0 : std::wcstol(status.c_str() + dash + 2, nullptr, 10);
+}
+
+void Key(HWND main, WPARAM key) { SendMessageW(main, WM_KEYDOWN, key, 1); }
+
+bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::wstring& frame) {
+    COPYDATASTRUCT data{};
+    data.dwData = 0x4B41;
+    data.cbData = static_cast<DWORD>((frame.size() + 1) * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(frame.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (TextOf(status) != kLoaded && GetTickCount64() < deadline) Sleep(1);
+    if (TextOf(status) != kLoaded) {
+        std::fprintf(stderr, "app: the sequence did not load: \"%ls\"\n", TextOf(status).c_str());
+        return false;
+    }
+    if (!WaitForPainted(preview, 0, 30000)) {
+        std::fprintf(stderr, "app: the first frame was never painted\n");
+        return false;
+    }
+    const double opening = SecondsSince(start);
+    std::printf("app: opening %.0f ms from hand-off to first frame painted (of which %d ms is the open timer)\n",
+                opening * 1000.0, 500);
+    Sleep(3000);
+    std::printf("app: working set idle with the sequence loaded %.1f MB\n", Megabytes(Memory(process).WorkingSetSize));
+
+    std::vector<double> steps;
+    int late = 0;
+    for (int i = 1; i <= kSteps; ++i) {
+        const auto keyDown = std::chrono::steady_clock::now();
+        Key(main, VK_RIGHT);
+        if (!WaitForPainted(preview, i, 10000)) ++late;
+        steps.push_back(SecondsSince(keyDown) * 1000.0);
+        while (SecondsSince(keyDown) * 1000.0 < kRepeatMs) Sleep(1);
+    }
+    std::printf("app: scrubbing, Right held (a key every %.0f ms), key to frame painted over %d steps: "
+                "median %.1f ms, p95 %.1f ms%s\n",
+                kRepeatMs, kSteps, Median(steps), Percentile(steps, 0.95), late ? " (some never painted)" : "");
+
+    // Playback at 24 fps from the first frame.
+    SendMessageW(GetDlgItem(main, kFpsCombo), CB_SETCURSEL, kFps24Row, 0);
+    Key(main, VK_HOME);
+    WaitForPainted(preview, 0, 10000);
+    Sleep(2000);
+    const auto play = std::chrono::steady_clock::now();
+    Key(main, VK_SPACE);
+    if (DroppedIn(TextOf(status)) < 0) {
+        std::fprintf(stderr, "app: Space did not start playback: \"%ls\"\n", TextOf(status).c_str());
+        return false;
+    }
+    long droppedAtOne = -1, droppedAtTen = -1;
+    SIZE_T playingPeak = 0;
+    while (SecondsSince(play) < 10.0) {
+        Sleep(50);
+        playingPeak = std::max(playingPeak, Memory(process).WorkingSetSize);
+        if (droppedAtOne < 0 && SecondsSince(play) >= 1.0) droppedAtOne = DroppedIn(TextOf(status));
+    }
+    droppedAtTen = DroppedIn(TextOf(status));
+    const LRESULT painted = PaintedFrame(preview);
+    Key(main, VK_SPACE);
+    std::printf("app: playback at 24 fps for 10 s: %ld frames dropped, %ld after the first second; "
+                "reached frame %ld of 240 due\n",
+                droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted));
+    std::printf("app: working set while playing at most %.1f MB\n", Megabytes(playingPeak));
+    std::printf("app: peak working set %.1f MB\n", Megabytes(Memory(process).PeakWorkingSetSize));
+    return true;
 }
 
 }  // namespace
@@ -70,6 +170,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "app: a KadrixV2 window is already open; close it first\n");
         return 1;
     }
+    std::printf("app: %ls\n", frame.c_str());
     std::wstring commandLine = L"\"" + app + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -88,38 +189,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "app: the main window did not come up\n");
     } else {
         WaitForInputIdle(process.hProcess, 10000);
-        COPYDATASTRUCT data{};
-        data.dwData = 0x4B41;
-        data.cbData = static_cast<DWORD>((frame.size() + 1) * sizeof(wchar_t));
-        data.lpData = const_cast<wchar_t*>(frame.c_str());
-        const auto start = std::chrono::steady_clock::now();
-        SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-        const ULONGLONG deadline = GetTickCount64() + 60000;
-        while (TextOf(status) != kLoaded && GetTickCount64() < deadline) Sleep(1);
-        if (TextOf(status) != kLoaded) {
-            std::fprintf(stderr, "app: the sequence did not load: \"%ls\"\n", TextOf(status).c_str());
-        } else {
-            PaintPreviewNow(preview);
-            const double opening = SecondsSince(start);
-
-            std::vector<double> steps;
-            for (int i = 0; i < kSteps; ++i) {
-                const auto keyDown = std::chrono::steady_clock::now();
-                SendMessageW(main, WM_KEYDOWN, VK_RIGHT, 1);
-                PaintPreviewNow(preview);
-                steps.push_back(SecondsSince(keyDown) * 1000.0);
-            }
-            PROCESS_MEMORY_COUNTERS memory{};
-            memory.cb = sizeof(memory);
-            GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
-
-            std::printf("app: opening %.0f ms from hand-off to first frame painted (of which %d ms is the open timer)\n",
-                        opening * 1000.0, 500);
-            std::printf("app: scrubbing, Right key to frame painted over %d steps: median %.1f ms, p95 %.1f ms\n",
-                        kSteps, Median(steps), Percentile(steps, 0.95));
-            std::printf("app: peak working set %.1f MB\n", memory.PeakWorkingSetSize / (1024.0 * 1024.0));
-            result = 0;
-        }
+        std::printf("app: working set of the empty window %.1f MB\n", Megabytes(Memory(process.hProcess).WorkingSetSize));
+        if (Measure(main, preview, status, process.hProcess, frame)) result = 0;
         PostMessageW(main, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);

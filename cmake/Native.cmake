@@ -73,6 +73,7 @@ string(REPLACE "/" "\\" KADRIX_TEST_OUTPUT_WIN "Z:${KADRIX_TEST_OUTPUT}")
 string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-frames")
 string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/program/KadrixV2.exe")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_EXR_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr/bench_0001.exr")
 
 include(ExternalProject)
 set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
@@ -157,6 +158,9 @@ if(KADRIX_BUILD_BENCH)
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-frames
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_FRAME_WIN}
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-exr exr
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_EXR_WIN}
     DEPENDS windows kadrix_progress_bench
     USES_TERMINAL
     VERBATIM)

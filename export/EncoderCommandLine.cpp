@@ -332,3 +332,11 @@ std::wstring ShellQuotedCommandLine(const std::vector<std::wstring>& words) {
     }
     return line;
 }
+
+std::vector<std::wstring> FrameInputOptions(const std::wstring& framePath) {
+    Words words;
+    if (IsExrPath(framePath)) AppendPlain(words, kExrTransfer);
+    std::vector<std::wstring> options;
+    for (const Word& word : words) options.push_back(word.text);
+    return options;
+}

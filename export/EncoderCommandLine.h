@@ -31,3 +31,8 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
 // read or paste: words made only of characters no shell treats specially stay
 // bare, every other word goes in single quotes (a quote inside as '\'').
 std::wstring ShellQuotedCommandLine(const std::vector<std::wstring>& words);
+
+// The input options FFmpeg is given before "-i" to read the frame file at
+// framePath the way the export reads it (an EXR frame gets the sRGB
+// transfer); empty for formats that need none. One word per element.
+std::vector<std::wstring> FrameInputOptions(const std::wstring& framePath);

@@ -1,123 +1,228 @@
 #include "view/PreviewPanel.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
-#include "sequence/GdiPlus.h"
+#include "export/ExportOptions.h"
+#include "view/DecodeWorkers.h"
+#include "view/FrameCache.h"
+#include "view/FrameDecodeCommand.h"
+#include "view/Playback.h"
 #include "view/PreviewGeometry.h"
+#include "view/PreviewMessages.h"
+#include "view/ReadAhead.h"
 #include "view/TimelineGeometry.h"
-
-using namespace Gdiplus;
 
 namespace {
 
-struct ImageDeleter {
-    void operator()(GpBitmap* image) const { DllExports::GdipDisposeImage(image); }
-};
-struct GraphicsDeleter {
-    void operator()(GpGraphics* graphics) const { DllExports::GdipDeleteGraphics(graphics); }
-};
-struct BrushDeleter {
-    void operator()(GpBrush* brush) const { DllExports::GdipDeleteBrush(brush); }
-};
-struct AttributesDeleter {
-    void operator()(GpImageAttributes* attributes) const { DllExports::GdipDisposeImageAttributes(attributes); }
-};
-using GdipBitmap = std::unique_ptr<GpBitmap, ImageDeleter>;
-using GdipGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
-using GdipBrush = std::unique_ptr<GpBrush, BrushDeleter>;
-using GdipAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
+// What the preview may hold: the frames it keeps, scaled for the panel, and
+// what its workers are decoding. About 17 frames of a full-HD PNG sequence
+// at the window's first size (most of the budget goes to the decodes), 57 of
+// an EXR one (FFmpeg decodes those in its own process).
+constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
+constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
+// Frame changes closer together than this are a user stepping quickly (a key
+// held down), who is looked further ahead for.
+constexpr ULONGLONG kMovingMs = 250;
 
-// The one decoded frame the panel holds. previewImagePath is empty exactly
-// when previewImage is null. A plain pointer on purpose: a static holder
-// would dispose of the image after GdiplusShutdown at process exit;
-// ReleasePreviewFrame does it while GDI+ is still up.
-GpImage* previewImage = nullptr;
-std::wstring previewImagePath;
+// Everything the cached frames were made for. When any of it changes they
+// are useless: they are scaled to the panel's size and blended over the
+// backing the alpha handling (and for Ignore the theme) asks for.
+struct FrameKey {
+    uint64_t sequence = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t alpha = 0;
+    uint32_t panelRgb = 0;
+    int32_t checkerCell = kCheckerCellSize;
 
-// Alpha handling, the alphaIndex of the settings.
-enum AlphaBacking { kAlphaIgnore = 0, kAlphaBlack = 1, kAlphaWhite = 2, kAlphaPreserve = 3 };
-
-constexpr ARGB kOpaqueBlack = 0xFF000000u;
-constexpr ARGB kOpaqueWhite = 0xFFFFFFFFu;
-
-GdipBrush SolidBrush(ARGB colour) {
-    GpSolidFill* brush = nullptr;
-    if (DllExports::GdipCreateSolidFill(colour, &brush) != Ok) return GdipBrush();
-    return GdipBrush(brush);
-}
-
-void FillArea(GpGraphics* graphics, ARGB colour, const PixelRect& area) {
-    GdipBrush brush = SolidBrush(colour);
-    if (brush) DllExports::GdipFillRectangleI(graphics, brush.get(), area.x, area.y, area.width, area.height);
-}
-
-// Light and mid grey as GDI colours.
-constexpr COLORREF ArgbToColorref(uint32_t argb) {
-    return static_cast<COLORREF>(((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu));
-}
-
-// One integer fill per cell, with the two brushes made once. The cells are
-// filled with GDI rather than GDI+: a full-HD board is some 32,000 cells, and
-// a GDI+ fill on a DC costs far more per call than the 8 x 8 pixels it
-// paints (measured under Wine: about 4 s per board against 0.13 s with
-// FillRect). The pixels are the same, opaque colours on whole pixels. Only
-// the cells of the region being repainted are visited.
-void FillCheckerboard(HDC dc, const PixelRect& area, const PixelRect& clip) {
-    ScopedBrush light(CreateSolidBrush(ArgbToColorref(kCheckerLightArgb)));
-    ScopedBrush mid(CreateSolidBrush(ArgbToColorref(kCheckerMidArgb)));
-    if (!light || !mid) return;
-    ForEachCheckerCell(area, clip, CheckerCellSize(DpiOfWindow(previewPanel)), [&](const CheckerCell& cell) {
-        const RECT rect{cell.rect.x, cell.rect.y, cell.rect.x + cell.rect.width, cell.rect.y + cell.rect.height};
-        FillRect(dc, &rect, cell.light ? light.Get() : mid.Get());
-    });
-}
-
-void DrawScaledImage(GpGraphics* graphics, GpImage* image, UINT width, UINT height, const PixelRect& area) {
-    // Bicubic filtering samples past the image's edges. Without mirrored
-    // tiling those samples are transparent and the outer ring of pixels comes
-    // out half see-through, so the backing would show around an opaque frame.
-    GpImageAttributes* rawAttributes = nullptr;
-    DllExports::GdipCreateImageAttributes(&rawAttributes);
-    GdipAttributes attributes(rawAttributes);
-    if (attributes) {
-        DllExports::GdipSetImageAttributesWrapMode(attributes.get(), WrapModeTileFlipXY, 0, FALSE);
+    bool operator==(const FrameKey& other) const {
+        return sequence == other.sequence && width == other.width && height == other.height &&
+               alpha == other.alpha && panelRgb == other.panelRgb && checkerCell == other.checkerCell;
     }
-    DllExports::GdipDrawImageRectRectI(graphics, image, area.x, area.y, area.width, area.height, 0, 0,
-                                       static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
-                                       attributes.get(), nullptr, nullptr);
+};
+
+FrameCache cache(kPreviewMemoryBytes);
+DecodeWorkers workers;
+FrameKey frameKey;
+// Bumped with every change of frameKey; results of older generations are
+// dropped when they arrive.
+uint64_t generation = 1;
+uint64_t sequenceStamp = 1;
+
+int32_t wantedFrame = -1;  // the frame asked for last
+int32_t lastStep = 1;      // the way the user moved last
+ULONGLONG lastChangeMs = 0;
+bool moving = false;
+bool wantedFailed = false;
+bool playing = false;
+int32_t playIn = 0, playOut = 0;
+FrameRate playRate;
+// A running average of how long one frame takes to decode, in milliseconds.
+double decodeMsAverage = 0;
+
+// On screen. The pixels may be of an older generation (the panel was resized
+// or the backing changed) and are then stretched until the new ones arrive.
+FrameCache::Frame shownPixels;
+int32_t shownFrame = -1;
+uint64_t shownGeneration = 0;
+std::wstring shownPath;
+int32_t paintedFrame = -1;
+
+constexpr uint32_t RgbOfColorref(uint32_t colorref) {
+    return ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
 }
 
-void DrawPreviewImage(HDC dc, const RECT& client, const RECT& dirty) {
-    // Asked at every paint: the image object is the only record of its size.
-    UINT width = 0;
-    UINT height = 0;
-    if (DllExports::GdipGetImageWidth(previewImage, &width) != Ok) return;
-    if (DllExports::GdipGetImageHeight(previewImage, &height) != Ok) return;
-    const PixelRect area = FitImageInPanel(width, height, client.right - client.left, client.bottom - client.top);
-    if (area.width <= 0 || area.height <= 0) return;
-
-    // GDI first: a GDI+ graphics object must not share the DC with GDI calls.
-    const int32_t alpha = appSettings.alphaIndex;
-    if (alpha == kAlphaPreserve) {
-        FillCheckerboard(dc, area, PixelRect{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top});
+FrameKey CurrentKey() {
+    FrameKey key;
+    key.sequence = sequenceStamp;
+    if (previewPanel) {
+        RECT client;
+        GetClientRect(previewPanel, &client);
+        key.width = client.right - client.left;
+        key.height = client.bottom - client.top;
+        key.checkerCell = CheckerCellSize(DpiOfWindow(previewPanel));
     }
+    key.alpha = appSettings.alphaIndex;
+    // Only Ignore lets the panel's own colour through the frame.
+    const bool seeThrough = key.alpha != kAlphaBlack && key.alpha != kAlphaWhite && key.alpha != kAlphaPreserve;
+    key.panelRgb = seeThrough ? RgbOfColorref(CurrentPalette().previewBackground) : 0;
+    return key;
+}
 
-    GpGraphics* rawGraphics = nullptr;
-    if (DllExports::GdipCreateFromHDC(dc, &rawGraphics) != Ok) return;
-    GdipGraphics graphics(rawGraphics);
-    DllExports::GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic);
-    // Ignore (and any unknown value) draws no backing: the panel shows through.
-    if (alpha == kAlphaBlack) FillArea(graphics.get(), kOpaqueBlack, area);
-    if (alpha == kAlphaWhite) FillArea(graphics.get(), kOpaqueWhite, area);
-    DrawScaledImage(graphics.get(), previewImage, width, height, area);
+bool SequenceShowable() { return currentSequence.loaded && !currentSequence.framePaths.empty(); }
+
+size_t FrameBytesEstimate() {
+    const PixelRect fit =
+        FitImageInPanel(currentSequence.imageWidth, currentSequence.imageHeight, frameKey.width, frameKey.height);
+    const size_t bytes = static_cast<size_t>(std::max(fit.width, 1)) * static_cast<size_t>(std::max(fit.height, 1)) * 4;
+    // An unknown size is taken as a full panel.
+    if (fit.width <= 0 || fit.height <= 0)
+        return static_cast<size_t>(std::max(frameKey.width, 1)) * static_cast<size_t>(std::max(frameKey.height, 1)) * 4;
+    return bytes;
+}
+
+int WorkerCount() {
+    // FFmpeg decodes spend much of their time starting a process, so more
+    // threads than cores still help; GDI+ decodes keep both cores busy.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min(cores, 4u));
+}
+
+// While GDI+ decodes a frame it holds about three full-size copies of it
+// (the codec's picture, the bitmap, the locked pixels; measured under Wine
+// as the working set while playing). FFmpeg decodes in its own process, but
+// a run's frames, already panel-sized, are filled here as they arrive, and
+// finished ones wait for the window.
+size_t DecodeReserveBytes() {
+    if (!SequenceShowable()) return 0;
+    if (DecodesThroughEncoder(currentSequence.framePaths.front()))
+        return static_cast<size_t>(WorkerCount()) * (kEncoderBatch + 1) * FrameBytesEstimate();
+    const size_t frame = size_t{currentSequence.imageWidth} * currentSequence.imageHeight * 4;
+    return static_cast<size_t>(WorkerCount()) * 3 * frame;
+}
+
+// True when the cached frames had to go.
+bool KeepKeyCurrent() {
+    const FrameKey key = CurrentKey();
+    if (key == frameKey) return false;
+    frameKey = key;
+    ++generation;
+    cache.Clear();
+    const size_t reserve = DecodeReserveBytes();
+    cache.SetBudget(reserve + kSmallestCacheBytes < kPreviewMemoryBytes ? kPreviewMemoryBytes - reserve
+                                                                         : kSmallestCacheBytes);
+    workers.Replace({}, generation);
+    return true;
+}
+
+void StartWorkersOnce() {
+    if (workers.Running() || !previewPanel) return;
+    workers.Start(previewPanel, WM_PREVIEW_DECODED, WorkerCount());
+}
+
+// Hands the workers the frames to have ready, most wanted first, and marks
+// them as used from the last to the first, so that the cache, when full,
+// drops frames already passed rather than frames about to be shown.
+void RequestFrames() {
+    if (!SequenceShowable() || wantedFrame < 0) return;
+    StartWorkersOnce();
+    ReadAheadInput input;
+    input.current = wantedFrame;
+    input.frameCount = static_cast<int32_t>(currentSequence.framePaths.size());
+    input.step = lastStep;
+    input.playing = playing;
+    input.rangeIn = playIn;
+    input.rangeOut = playOut;
+    // One frame of the budget is left for the frame on screen.
+    const size_t fits = cache.Budget() / FrameBytesEstimate();
+    input.maxFrames = static_cast<int32_t>(std::min<size_t>(fits > 1 ? fits - 1 : 1, 100000));
+    input.ahead = moving ? kBrowseAheadMoving : kBrowseAheadIdle;
+    const std::vector<int32_t> plan = PlanReadAhead(input);
+
+    std::vector<DecodeJob> jobs;
+    for (auto frame = plan.rbegin(); frame != plan.rend(); ++frame) cache.Find(*frame);
+    const size_t lead = playing ? static_cast<size_t>(PlaybackLead(decodeMsAverage, playRate)) : 0;
+    for (size_t position = 0; position < plan.size(); ++position) {
+        const int32_t frame = plan[position];
+        if (cache.Contains(frame) || position < lead) continue;
+        DecodeJob job;
+        job.generation = generation;
+        job.index = frame;
+        job.request.framePath = currentSequence.framePaths[static_cast<size_t>(frame)];
+        job.request.encoderPath = encoderPath;
+        job.request.panelWidth = frameKey.width;
+        job.request.panelHeight = frameKey.height;
+        job.request.imageWidthHint = currentSequence.imageWidth;
+        job.request.imageHeightHint = currentSequence.imageHeight;
+        job.request.backing = PreviewBacking{frameKey.alpha, frameKey.panelRgb, frameKey.checkerCell};
+        jobs.push_back(std::move(job));
+    }
+    workers.Replace(std::move(jobs), generation);
+}
+
+void ForgetShown() {
+    shownPixels.reset();
+    shownFrame = -1;
+    shownGeneration = 0;
+    shownPath.clear();
+}
+
+void Show(int32_t frame, FrameCache::Frame pixels) {
+    shownPixels = std::move(pixels);
+    shownFrame = frame;
+    shownGeneration = generation;
+    shownPath = currentSequence.framePaths[static_cast<size_t>(frame)];
+    wantedFailed = false;
+    if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
+    OnPreviewFrameShown(frame);
+}
+
+LRESULT OnDecoded() {
+    for (DecodeResult& result : workers.TakeResults()) {
+        if (result.generation != generation || !SequenceShowable()) continue;
+        if (result.index < 0 || static_cast<size_t>(result.index) >= currentSequence.framePaths.size()) continue;
+        if (result.pixels) {
+            cache.Insert(result.index, result.pixels);
+            decodeMsAverage = decodeMsAverage > 0 ? 0.8 * decodeMsAverage + 0.2 * result.decodeMs : result.decodeMs;
+        }
+        if (result.index != wantedFrame) continue;
+        if (result.pixels) {
+            Show(result.index, std::move(result.pixels));
+        } else {
+            // A frame that fails is not remembered: asking for it again retries.
+            ForgetShown();
+            wantedFailed = true;
+            if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
+        }
+    }
+    return 0;
 }
 
 void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
@@ -127,20 +232,44 @@ void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
     DrawTextW(dc, kNoSequenceText, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
-void PaintPreview(HDC dc, const RECT& client, const RECT& dirty) {
+// The frame is already scaled and blended; drawing is one copy, stretched
+// only while the panel's size and the frame's disagree.
+void DrawFrame(HDC dc, const RECT& client, const PreviewPixels& pixels) {
+    const PixelRect area =
+        FitImageInPanel(pixels.imageWidth, pixels.imageHeight, client.right - client.left, client.bottom - client.top);
+    if (area.width <= 0 || area.height <= 0 || pixels.argb.empty()) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (area.width != pixels.width || area.height != pixels.height) SetStretchBltMode(dc, HALFTONE);
+    StretchDIBits(dc, area.x, area.y, area.width, area.height, 0, 0, pixels.width, pixels.height, pixels.argb.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void PaintPreview(HDC dc, const RECT& client) {
     const ThemePalette& palette = CurrentPalette();
     FillSolid(dc, client, static_cast<COLORREF>(palette.previewBackground));
-    if (previewImage) {
-        DrawPreviewImage(dc, client, dirty);
-    } else {
-        DrawPlaceholder(dc, client, palette);
+    if (shownPixels) {
+        DrawFrame(dc, client, *shownPixels);
+        paintedFrame = shownFrame;
+        return;
     }
+    paintedFrame = -1;
+    // While the first frame of a sequence is being decoded the panel stays
+    // empty rather than claiming that nothing is loaded.
+    const bool decoding = SequenceShowable() && wantedFrame >= 0 && !wantedFailed;
+    if (!decoding) DrawPlaceholder(dc, client, palette);
 }
 
 // Drawn in a memory bitmap and copied to the window in one go, so the window
-// never shows the bare background between the fill and the image while the
-// user scrubs through frames.
+// never shows the bare background between the fill and the image.
 LRESULT OnPreviewPaint(HWND window) {
+    // A new backing or theme reaches the panel as a repaint.
+    if (KeepKeyCurrent()) RequestFrames();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (!dc) return 0;
@@ -153,87 +282,85 @@ LRESULT OnPreviewPaint(HWND window) {
     ScopedBitmap bitmap(memory && width > 0 && height > 0 ? CreateCompatibleBitmap(dc, width, height) : nullptr);
     if (bitmap) {
         SelectedObject target(memory.Get(), bitmap.Get());
-        PaintPreview(memory.Get(), client, paint.rcPaint);
+        PaintPreview(memory.Get(), client);
         BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
                paint.rcPaint.bottom - paint.rcPaint.top, memory.Get(), paint.rcPaint.left, paint.rcPaint.top, SRCCOPY);
     } else {
         // Out of memory for the bitmap: the same picture, straight onto the window.
-        PaintPreview(dc, client, paint.rcPaint);
+        PaintPreview(dc, client);
     }
     EndPaint(window, &paint);
     return 0;
 }
 
-// GDI+ keeps the file of a decoded image open for as long as the image
-// lives, so a renderer writing that frame again, or the user deleting it,
-// would fail while it is on screen. The pixels are copied into a bitmap of
-// their own and the file is let go at once. (A premultiplied copy draws no
-// faster under Wine and its conversion costs 40 ms a full-HD frame.) Null
-// when the file cannot be decoded.
-GpBitmap* DecodeDetached(const std::wstring& path) {
-    GpBitmap* rawSource = nullptr;
-    const GpStatus opened = DllExports::GdipCreateBitmapFromFile(path.c_str(), &rawSource);
-    GdipBitmap source(rawSource);
-    UINT width = 0, height = 0;
-    if (opened != Ok || !source || DllExports::GdipGetImageWidth(source.get(), &width) != Ok ||
-        DllExports::GdipGetImageHeight(source.get(), &height) != Ok || width == 0 || height == 0)
-        return nullptr;
-
-    GpBitmap* rawCopy = nullptr;
-    if (DllExports::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
-                                              PixelFormat32bppARGB, nullptr, &rawCopy) != Ok)
-        return nullptr;
-    GdipBitmap copy(rawCopy);
-    const GpRect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    BitmapData from{}, to{};
-    if (DllExports::GdipBitmapLockBits(source.get(), &whole, ImageLockModeRead,
-                                       PixelFormat32bppARGB, &from) != Ok)
-        return nullptr;
-    bool copied = false;
-    if (DllExports::GdipBitmapLockBits(rawCopy, &whole, ImageLockModeWrite, PixelFormat32bppARGB, &to) == Ok) {
-        for (UINT row = 0; row < height; ++row) {
-            std::memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(row) * to.Stride,
-                        static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(row) * from.Stride,
-                        static_cast<size_t>(width) * 4);
-        }
-        copied = DllExports::GdipBitmapUnlockBits(rawCopy, &to) == Ok;
-    }
-    DllExports::GdipBitmapUnlockBits(source.get(), &from);
-    return copied ? copy.release() : nullptr;
+LRESULT OnPreviewSize(HWND window) {
+    if (KeepKeyCurrent()) RequestFrames();
+    InvalidateRect(window, nullptr, FALSE);
+    return 0;
 }
 
 }  // namespace
-
 
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: return OnPreviewPaint(window);
         case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel; erasing would only flicker
+        case WM_SIZE: return OnPreviewSize(window);
+        case WM_PREVIEW_DECODED: return OnDecoded();
+        case WM_PLAYBACK_TICK: OnPlaybackTick(); return 0;
+        case WM_PREVIEW_PAINTED_FRAME: return paintedFrame;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 void LoadPreviewFrame(int32_t frameIndex) {
-    const std::vector<std::wstring>& paths = currentSequence.framePaths;
-    if (!currentSequence.loaded || paths.empty()) return;
-    const size_t last = paths.size() - 1;
-    const size_t index = frameIndex <= 0 ? 0 : std::min(static_cast<size_t>(frameIndex), last);
-    const std::wstring& path = paths[index];
-    if (previewImage && path == previewImagePath) return;
-
-    ReleasePreviewFrame();
-    // A frame that fails is not remembered: the next call for it tries again.
-    if (GpBitmap* bitmap = DecodeDetached(path)) {
-        previewImage = bitmap;
-        previewImagePath = path;
+    if (!SequenceShowable()) return;
+    const int32_t last = static_cast<int32_t>(currentSequence.framePaths.size() - 1);
+    const int32_t frame = std::clamp(frameIndex, 0, last);
+    KeepKeyCurrent();
+    if (wantedFrame >= 0 && frame != wantedFrame) {
+        lastStep = frame > wantedFrame ? 1 : -1;
+        const ULONGLONG now = GetTickCount64();
+        moving = now - lastChangeMs < kMovingMs;
+        lastChangeMs = now;
     }
+    wantedFrame = frame;
+    const bool onScreen = shownPixels && shownFrame == frame && shownGeneration == generation;
+    if (!onScreen) {
+        wantedFailed = false;
+        if (FrameCache::Frame pixels = cache.Find(frame)) Show(frame, std::move(pixels));
+    }
+    RequestFrames();
+}
+
+void ForgetPreviewFrames() {
+    ++sequenceStamp;
+    KeepKeyCurrent();
+    ForgetShown();
+    wantedFrame = -1;
+    wantedFailed = false;
+    lastStep = 1;
+    // With nothing on screen, stopping leaves the current frame where the
+    // new sequence put it.
+    StopPlayback();
     if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
 }
 
 void ReleasePreviewFrame() {
-    if (previewImage) DllExports::GdipDisposeImage(previewImage);
-    previewImage = nullptr;
-    previewImagePath.clear();
+    ShutdownPlayback();
+    workers.Stop();
+    cache.Clear();
+    ForgetShown();
+    wantedFrame = -1;
 }
 
-const std::wstring& PreviewFramePath() { return previewImagePath; }
+const std::wstring& PreviewFramePath() { return shownPath; }
+
+int32_t PreviewShownFrame() { return shownFrame; }
+
+void SetPreviewPlayback(bool isPlaying, int32_t rangeIn, int32_t rangeOut, const FrameRate& rate) {
+    playing = isPlaying;
+    playIn = rangeIn;
+    playOut = rangeOut;
+    playRate = rate;
+}

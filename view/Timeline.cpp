@@ -9,6 +9,7 @@
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowDpi.h"
 #include "appearance/WindowChrome.h"
+#include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/RangeText.h"
 #include "view/TimelineGeometry.h"
@@ -146,6 +147,7 @@ LRESULT OnTimelineButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
     const int dpi = DpiOfWindow(window);
     const TimelineHit hit =
         HitTestTimeline(x, ReadState(), TimelineFrameCount(), TrackLength(ClientWidth(window), dpi), dpi);
+    StopPlayback();
     dragMode = DragModeFor(hit);
     SetCapture(window);
     // The press itself is the first position of the drag: a press on the track
@@ -260,6 +262,7 @@ void ResetTimeline() {
     // ApplyRangeEdits, which maps the two numbers onto the new sequence.
     SetText(rangeStartEdit, std::to_wstring(currentSequence.firstNumber));
     SetText(rangeEndEdit, std::to_wstring(currentSequence.lastNumber));
+    ForgetPreviewFrames();
     LoadPreviewFrame(0);
     ShowFrameLabels();
 }

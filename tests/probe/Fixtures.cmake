@@ -30,3 +30,6 @@ add_test(NAME linear_exr_frames
   COMMAND ${CMAKE_COMMAND} -DKADRIX_EXR_FOLDER=${KADRIX_TEST_OUTPUT}/linear-exr -P ${CMAKE_CURRENT_LIST_FILE})
 set_tests_properties(linear_exr_frames PROPERTIES FIXTURES_SETUP linear_exr)
 set_tests_properties(windows_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
+if(TEST e2e_tests)
+  set_tests_properties(e2e_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
+endif()

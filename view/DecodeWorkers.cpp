@@ -1,0 +1,111 @@
+#include "view/DecodeWorkers.h"
+
+#include <algorithm>
+
+#include "view/FrameDecodeCommand.h"
+
+void DecodeWorkers::Start(HWND notify, UINT message, int threadCount) {
+    if (!threads_.empty()) return;
+    notify_ = notify;
+    message_ = message;
+    stopping_ = false;
+    stopAll_ = false;
+    for (int i = 0; i < threadCount; ++i) threads_.emplace_back([this] { Run(); });
+}
+
+void DecodeWorkers::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    stopAll_ = true;
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    results_.clear();
+    working_.clear();
+    notified_ = false;
+}
+
+bool DecodeWorkers::Busy(uint64_t generation, int32_t index) const {
+    auto same = [&](uint64_t g, int32_t i) { return g == generation && i == index; };
+    for (const DecodeJob& job : working_)
+        if (same(job.generation, job.index)) return true;
+    for (const DecodeResult& result : results_)
+        if (same(result.generation, result.index)) return true;
+    return false;
+}
+
+void DecodeWorkers::Replace(std::vector<DecodeJob> jobs, uint64_t current) {
+    generation_ = current;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        jobs_.clear();
+        for (DecodeJob& job : jobs) {
+            if (!Busy(job.generation, job.index)) jobs_.push_back(std::move(job));
+        }
+    }
+    wake_.notify_all();
+}
+
+std::vector<DecodeResult> DecodeWorkers::TakeResults() {
+    std::lock_guard<std::mutex> guard(lock_);
+    notified_ = false;
+    std::vector<DecodeResult> taken;
+    taken.swap(results_);
+    return taken;
+}
+
+void DecodeWorkers::Run() {
+    for (;;) {
+        // The job at the front, and for FFmpeg's frames the jobs for the
+        // frames right after it: one run decodes them all.
+        std::vector<DecodeJob> batch;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            do {
+                batch.push_back(std::move(jobs_.front()));
+                jobs_.pop_front();
+                working_.push_back(batch.back());
+            } while (DecodesThroughEncoder(batch.front().request.framePath) && batch.size() < kEncoderBatch &&
+                     !jobs_.empty() && jobs_.front().generation == batch.back().generation &&
+                     jobs_.front().index == batch.back().index + 1);
+        }
+        // Skipped when the panel moved on to another generation meanwhile (a
+        // new sequence, size or backing): its frames would be thrown away.
+        std::vector<std::shared_ptr<PreviewPixels>> frames(batch.size());
+        const ULONGLONG started = GetTickCount64();
+        if (batch.front().generation == generation_.load() && !stopAll_.load()) {
+            std::vector<PreviewDecodeRequest> requests;
+            for (const DecodeJob& job : batch) requests.push_back(job.request);
+            frames = DecodePreviewFrames(requests, stopAll_);
+        }
+        // How long the first frame of the run took to arrive: what playback has to plan for.
+        const double decodeMs = static_cast<double>(GetTickCount64() - started);
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (size_t i = 0; i < batch.size(); ++i) {
+                const DecodeJob& job = batch[i];
+                auto self = std::find_if(working_.begin(), working_.end(), [&](const DecodeJob& other) {
+                    return other.generation == job.generation && other.index == job.index;
+                });
+                if (self != working_.end()) working_.erase(self);
+                if (stopping_ || job.generation != generation_.load()) continue;
+                results_.push_back(DecodeResult{job.generation, job.index, std::move(frames[i]), decodeMs});
+                post = !notified_ || post;
+                notified_ = true;
+            }
+            if (stopping_) return;
+        }
+        // Only posting: a worker never calls into a window.
+        if (post && !PostMessageW(notify_, message_, 0, 0)) {
+            std::lock_guard<std::mutex> guard(lock_);
+            notified_ = false;
+        }
+    }
+}

@@ -1,0 +1,201 @@
+#include "view/Playback.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/AppGlobals.h"
+#include "app/MainControls.h"
+#include "export/ExportJob.h"
+#include "export/ExportOptions.h"
+#include "view/PlaybackClock.h"
+#include "view/PlaybackKeys.h"
+#include "view/PreviewMessages.h"
+#include "view/PreviewPanel.h"
+#include "view/Timeline.h"
+#include "view/TimelineKeys.h"
+
+namespace {
+
+int64_t Now(const LARGE_INTEGER& frequency) {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    // Microseconds, split so that a long uptime cannot overflow the product.
+    return counter.QuadPart / frequency.QuadPart * 1000000 +
+           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+// A thread that wakes at the start of every frame time and posts a tick to
+// the panel. It only says "look at the clock": the window works out the
+// frame due from the time elapsed, so a tick handled late skips frames
+// rather than stretching playback. A tick not yet handled is not posted
+// again, so a busy window never finds a queue of stale ticks.
+class Ticker {
+public:
+    ~Ticker() { Stop(); }
+
+    void Start(HWND target, FrameRate rate, LARGE_INTEGER frequency, int64_t startMicroseconds) {
+        Stop();
+        stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!stop_) return;
+        pending_ = false;
+        thread_ = std::thread([=] { Run(target, rate, frequency, startMicroseconds); });
+    }
+
+    void Stop() {
+        if (!stop_) return;
+        SetEvent(stop_);
+        if (thread_.joinable()) thread_.join();
+        CloseHandle(stop_);
+        stop_ = nullptr;
+    }
+
+    void Handled() { pending_ = false; }
+
+private:
+    void Run(HWND target, FrameRate rate, LARGE_INTEGER frequency, int64_t start) {
+        int64_t frameTime = 1;
+        for (;;) {
+            const int64_t wait = start + FrameTimeStart(rate, frameTime) - Now(frequency);
+            const DWORD waitMs = wait > 0 ? static_cast<DWORD>((wait + 999) / 1000) : 0;
+            if (WaitForSingleObject(stop_, waitMs) == WAIT_OBJECT_0) return;
+            if (!pending_.exchange(true) && !PostMessageW(target, WM_PLAYBACK_TICK, 0, 0)) pending_ = false;
+            frameTime = std::max(frameTime + 1, FrameTimesElapsed(rate, Now(frequency) - start) + 1);
+        }
+    }
+
+    HANDLE stop_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> pending_{false};
+};
+
+struct Playing {
+    bool on = false;
+    FrameRate rate;
+    std::wstring rateLabel;
+    int32_t start = 0, in = 0, out = 0;
+    int32_t due = 0;  // the frame of the current frame time
+    LARGE_INTEGER frequency{};
+    int64_t startMicroseconds = 0;
+    DroppedFrames dropped;
+    std::wstring statusBefore;  // restored at the stop
+    std::wstring statusShown;   // what playback last wrote
+};
+
+Playing playback;
+Ticker ticker;
+
+std::wstring StatusText() {
+    wchar_t text[512] = {};
+    if (statusLabel) GetWindowTextW(statusLabel, text, 512);
+    return text;
+}
+
+// Written only while the line still shows playback's own text: an export's
+// progress, or a load's outcome, is never covered.
+void ShowPlayingStatus() {
+    const std::wstring text = PlayingStatusText(playback.rateLabel, playback.dropped.Count());
+    if (text == playback.statusShown || StatusText() != playback.statusShown) return;
+    SetWindowTextW(statusLabel, text.c_str());
+    playback.statusShown = text;
+}
+
+void ShowPlaybackFrame(int32_t frame) {
+    playback.due = frame;
+    currentFrame = frame;
+    LoadPreviewFrame(frame);
+    if (PreviewShownFrame() == frame) playback.dropped.MarkShown();
+    ShowFrameLabels();
+    if (timelineControl) InvalidateRect(timelineControl, nullptr, FALSE);
+}
+
+void StartPlayback() {
+    if (playback.on || !currentSequence.loaded || currentSequence.frameCount <= 1) return;
+    // An export keeps the status line for its progress and the processor
+    // for FFmpeg; playback waits until it is over.
+    if (IsExportRunning()) return;
+    const int32_t choice = ComboSelection(fpsCombo);
+    const int32_t row = choice >= 0 && choice < kFpsCount ? choice : ExportOptions{}.fpsIndex;
+    playback.rate = ParseFrameRate(FrameRateArgument(row));
+    if (!playback.rate.Valid()) return;
+    playback.rateLabel = fpsLabels[row];
+    playback.in = rangeIn;
+    playback.out = rangeOut;
+    playback.start = PlaybackStartFrame(currentFrame, rangeIn, rangeOut);
+    playback.dropped = DroppedFrames(false);
+    playback.on = true;
+    SetPreviewPlayback(true, playback.in, playback.out, playback.rate);
+    ShowPlaybackFrame(playback.start);
+
+    playback.statusBefore = StatusText();
+    playback.statusShown = PlayingStatusText(playback.rateLabel, 0);
+    SetWindowTextW(statusLabel, playback.statusShown.c_str());
+
+    QueryPerformanceFrequency(&playback.frequency);
+    playback.startMicroseconds = Now(playback.frequency);
+    ticker.Start(previewPanel, playback.rate, playback.frequency, playback.startMicroseconds);
+}
+
+}  // namespace
+
+bool IsPlaybackRunning() { return playback.on; }
+
+void StopPlayback() {
+    if (!playback.on) return;
+    ticker.Stop();
+    playback.on = false;
+    SetPreviewPlayback(false, playback.in, playback.out, playback.rate);
+    // The frame the user sees is where playback ends, even when a later one
+    // was due and still being decoded.
+    const int32_t shown = PreviewShownFrame();
+    if (shown >= 0) currentFrame = shown;
+    LoadPreviewFrame(currentFrame);
+    ShowFrameLabels();
+    if (timelineControl) InvalidateRect(timelineControl, nullptr, FALSE);
+    if (StatusText() == playback.statusShown) SetWindowTextW(statusLabel, playback.statusBefore.c_str());
+}
+
+void ShutdownPlayback() {
+    ticker.Stop();
+    playback.on = false;
+}
+
+bool HandlePlaybackKey(WPARAM virtualKey, LPARAM keyData) {
+    const bool repeat = (keyData & (LPARAM{1} << 30)) != 0;
+    switch (virtualKey) {
+        case kKeySpace:
+            if (repeat) return true;
+            if (playback.on) StopPlayback();
+            else StartPlayback();
+            return true;
+        case kKeyL: StartPlayback(); return true;
+        case kKeyK: StopPlayback(); return true;
+        case kKeyEscape:
+            if (!playback.on) return false;
+            StopPlayback();
+            return true;
+        default:
+            if (IsTimelineKey(static_cast<uint32_t>(virtualKey))) StopPlayback();
+            return false;
+    }
+}
+
+void OnPlaybackTick() {
+    ticker.Handled();
+    if (!playback.on) return;
+    if (!currentSequence.loaded || IsExportRunning()) {
+        StopPlayback();
+        return;
+    }
+    const int64_t frameTime =
+        FrameTimesElapsed(playback.rate, Now(playback.frequency) - playback.startMicroseconds);
+    if (frameTime <= playback.dropped.FrameTime()) return;
+    playback.dropped.Reach(frameTime);
+    ShowPlaybackFrame(PlaybackFrameAt(playback.start, playback.in, playback.out, frameTime));
+    ShowPlayingStatus();
+}
+
+void OnPreviewFrameShown(int32_t frame) {
+    if (!playback.on || frame != playback.due) return;
+    playback.dropped.MarkShown();
+}

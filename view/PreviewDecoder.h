@@ -1,0 +1,28 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "view/PreviewPixels.h"
+
+// One frame to be made ready for the panel.
+struct PreviewDecodeRequest {
+    std::wstring framePath;
+    std::wstring encoderPath;  // ffmpeg.exe; empty: EXR and TGA cannot be shown
+    int32_t panelWidth = 0;
+    int32_t panelHeight = 0;
+    // The sequence's size, for a frame whose header tells none.
+    uint32_t imageWidthHint = 0;
+    uint32_t imageHeightHint = 0;
+    PreviewBacking backing;
+};
+
+// Each frame scaled to fit the panel and blended over its backing; null for
+// a frame that cannot be decoded, and for all once cancel is set. Formats
+// GDI+ reads go through GDI+ (which must be started); EXR and TGA, and
+// whatever GDI+ fails on, through FFmpeg, several frames in one run. Safe on
+// any thread.
+std::vector<std::shared_ptr<PreviewPixels>> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
+                                                                const std::atomic<bool>& cancel);
