@@ -106,12 +106,19 @@ void AppendListInput(Words& words, const SequenceRecord& sequence, const ExportO
                      const std::wstring& frameListPath) {
     AppendPlain(words, L"-f concat -safe 0");
     if (ReadsExrFrames(sequence, true)) AppendPlain(words, kExrTransfer);
-    AppendPlain(words, L"-i");
-    AppendQuoted(words, frameListPath);
-    // The list's durations time the frames, but without an output rate FFmpeg
-    // writes the concat input at 25 fps and repeats frames to fill it.
+    // Every listed picture is one frame time at the export's rate. Left to
+    // the list's durations, FFmpeg times the pictures in its still-image
+    // steps of 1/25 s, and at 29.97, 50 or 60 fps frames came out doubled or
+    // lost; an input rate numbers them one after another instead, and
+    // passthrough keeps exactly those frames (the constant-rate default
+    // still doubled the first one above 25 fps).
     AppendPlain(words, L"-r");
     AppendPlain(words, FrameRateArgument(options.fpsIndex));
+    AppendPlain(words, L"-i");
+    AppendQuoted(words, frameListPath);
+    AppendPlain(words, L"-r");
+    AppendPlain(words, FrameRateArgument(options.fpsIndex));
+    AppendPlain(words, L"-vsync passthrough");
 }
 
 void AppendPatternInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options,

@@ -87,8 +87,8 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
     const ExportOptions fourth = Opts({{&O::qualityIndex, 1}, {&O::formatIndex, kFormatWebm},
                                        {&O::alphaIndex, kAlphaPreserve}});
     EXPECT_EQ(Build(picked, fourth, TemporaryOutputName(L"C:\\Videos\\picked.webm", 1), kList),
-              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -f concat -safe 0 "
-              L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
+              L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -f concat -safe 0 -r 24 "
+              L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vsync passthrough -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
               L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 38 -row-mt 1 "
               L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
               L"\"C:\\Videos\\picked.kadrix-temp-1.webm\"");
@@ -147,10 +147,10 @@ const LineCase lineCases[] = {
      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a list wins over the range: no -framerate, -start_number or -vframes",
      Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
-     L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 "
+     L"-f concat -safe 0 -r 24 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vsync passthrough "
      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a list at 23.976 gets the rational rate", Opts({{&O::fpsIndex, 2}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
-     L"-f concat -safe 0 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24000/1001 "
+     L"-f concat -safe 0 -r 24000/1001 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24000/1001 -vsync passthrough "
      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
 };
 
@@ -285,7 +285,7 @@ TEST(BuildEncoderCommandLine, PercentSignsAreDoubledOnlyInThePattern) {
                       L" \"C:\\Videos\\50%.mp4\"");
 
     EXPECT_EQ(Build(sequence, ExportOptions{}, L"C:\\Videos\\out.mp4", L"C:\\T%mp\\kadrix_v2_filelist.txt"),
-              kHead + L"-f concat -safe 0 -i \"C:\\T%mp\\kadrix_v2_filelist.txt\" -r 24 "
+              kHead + L"-f concat -safe 0 -r 24 -i \"C:\\T%mp\\kadrix_v2_filelist.txt\" -r 24 -vsync passthrough "
                       CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS
                       L" \"C:\\Videos\\out.mp4\"");
 }
@@ -315,7 +315,7 @@ TEST(BuildEncoderCommandLine, ExrFramesAreReadWithTheSrgbTransfer) {
     picked.extension = L".exr";
     for (std::wstring& path : picked.framePaths) path.replace(path.size() - 4, 4, L".exr");
     EXPECT_EQ(Build(picked, ExportOptions{}, L"C:\\Videos\\out.mp4", kList),
-              kHead + L"-f concat -safe 0 -apply_trc iec61966_2_1 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 " +
+              kHead + L"-f concat -safe 0 -apply_trc iec61966_2_1 -r 24 -i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vsync passthrough " +
                   tail);
     SequenceRecord still;
     still.frameCount = 1;
@@ -404,8 +404,9 @@ TEST(BuildEncoderArguments, OneElementPerWordWithPathsAsTheyAre) {
 
     EXPECT_EQ(BuildEncoderArguments(sequence, Opts({{&O::fpsIndex, 2}}), output, L"/usr/bin/ffmpeg",
                                     L"/tmp/kadrix_v2_filelist.Ab%3x.txt", L'/'),
-              Joined(Joined(head, {L"-f", L"concat", L"-safe", L"0", L"-i", L"/tmp/kadrix_v2_filelist.Ab%3x.txt",
-                                   L"-r", L"24000/1001"}),
+              Joined(Joined(head, {L"-f", L"concat", L"-safe", L"0", L"-r", L"24000/1001", L"-i",
+                                   L"/tmp/kadrix_v2_filelist.Ab%3x.txt", L"-r", L"24000/1001", L"-vsync",
+                                   L"passthrough"}),
                      Joined(kLinuxPicture, {output})));
 
     // The Windows line is these words with its own quoting and separator.

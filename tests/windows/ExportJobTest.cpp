@@ -305,6 +305,29 @@ TEST_F(ExportJobTest, ListJobsKeepTheFrameRate) {
     mov.formatIndex = kFormatMov;
     ending = JobEnding();
     ExportsCompletely(sequence, mov, L"list_24.mov");
+
+    // Above 25 fps a list once came out with frames doubled and lost; a
+    // held hole and a backing filter must keep every frame time too.
+    const struct {
+        int32_t fpsIndex;
+        int32_t alphaIndex;
+        const wchar_t* name;
+    } faster[] = {{5, kAlphaIgnore, L"list_2997.mp4"}, {8, kAlphaBlack, L"list_50_black.mp4"},
+                  {10, kAlphaIgnore, L"list_60.mp4"}};
+    for (const auto& rate : faster) {
+        ExportOptions fast;
+        fast.fpsIndex = rate.fpsIndex;
+        fast.alphaIndex = rate.alphaIndex;
+        ending = JobEnding();
+        ExportsCompletely(sequence, fast, rate.name);
+    }
+    WriteSequence(L"gap_", 1, 5);
+    WriteSequence(L"gap_", 10, 12);
+    ExportOptions sixty;
+    sixty.fpsIndex = 10;
+    holdGaps = true;
+    ending = JobEnding();
+    ExportsCompletely(DetectSequence(frames / L"gap_0001.png"), sixty, L"gap_held_60.mp4");
 }
 
 TEST_F(ExportJobTest, OddAndUnknownSizesAndPercentNames) {
