@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/MainControls.h"
 #include "app/WindowTexts.h"
 #include "appearance/DonePopup.h"
@@ -99,6 +100,7 @@ void StartExportFlow() {
         return;
     }
     ReadOptionsFromControls();
+    if (RefuseMissingEncoder()) return;
     std::wstring outputPath;
     if (!AskForOutputPath(outputPath)) return;
     if (IsOneOfTheFrames(outputPath)) {
@@ -110,7 +112,7 @@ void StartExportFlow() {
         return;
     }
     ShowExportingState();
-    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath);
+    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, ffmpegFacts.nvencPresets);
 }
 
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/ExportFlow.h"
 #include "app/FormatAlphaLock.h"
 #include "app/MainControls.h"
@@ -152,6 +153,8 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdRangeEnd: if (code == EN_CHANGE) ApplyRangeEdits(); break;
     default: break;
     }
+    // After the handlers above: a format or alpha choice may have moved GPU Accel.
+    if (code == CBN_SELCHANGE) MarkMissingEncoders();
     return 0;
 }
 
@@ -226,6 +229,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COPYDATA: return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
     case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
+    case WM_FFMPEG_PROBED: return ReceiveFfmpegProbe(lParam);
     case WM_CLOSE: return OnClose(window);
     case WM_DESTROY: return OnDestroy();
     default: return DefWindowProcW(window, message, wParam, lParam);

@@ -15,6 +15,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/MainControls.cpp
   app/ExportFlow.cpp
   app/MainWindow.cpp
+  app/EncoderProbe.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES
   app/Main.cpp

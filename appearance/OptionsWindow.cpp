@@ -3,10 +3,12 @@
 #include <uxtheme.h>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/SettingsFile.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
+#include "export/EncoderAvailability.h"
 
 namespace {
 
@@ -14,14 +16,21 @@ const wchar_t kOptionsClass[] = L"KadrixV2Options";
 const wchar_t kSwitchCaption[] = L"Show export success popup";
 constexpr int kIdThemeList = 1001;
 constexpr int kIdPopupSwitch = 1002;
+constexpr int kIdFfmpegLine = 1003;
 constexpr int kClientWidth = 300, kClientHeight = 180;
+// With an FFmpeg found, its line goes above the Close button, which moves
+// down by the line's room.
+constexpr int kFfmpegLineTop = 124, kFfmpegRoom = 30;
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr int kBoxSize = 14;
 
 bool classRegistered = false;
 HWND themeList = nullptr;
 HWND popupSwitch = nullptr;
+HWND ffmpegLine = nullptr;
 HFONT headingFont = nullptr;
+
+int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
 
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
@@ -39,7 +48,14 @@ LRESULT OnCreate(HWND window) {
 
     popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
                                   normalFont);
-    AddChildControl(window, L"BUTTON", L"Close", 0, 195, 130, 80, 28, IDOK, normalFont);
+    if (!encoderPath.empty()) {
+        // Path ellipsis: a long folder gives way in the middle, so the end
+        // ("\ffmpeg.exe") stays in sight.
+        ffmpegLine = AddChildControl(window, L"STATIC", FfmpegInfoLine(ffmpegFacts, encoderPath).c_str(),
+                                     SS_PATHELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, 20, kIdFfmpegLine,
+                                     normalFont);
+    }
+    AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - 50, 80, 28, IDOK, normalFont);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
@@ -51,7 +67,7 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
-    optionsWindow = themeList = popupSwitch = nullptr;
+    optionsWindow = themeList = popupSwitch = ffmpegLine = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -162,7 +178,7 @@ void OpenOptionsWindow() {
         return;
     }
     RegisterOwnedWindowClass(kOptionsClass, OptionsWindowProc, classRegistered);
-    CreateOwnedWindow(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, kClientWidth, kClientHeight);
+    CreateOwnedWindow(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, kClientWidth, ClientHeight());
     if (!optionsWindow) return;
     EnableWindow(mainWindow, FALSE);
     ShowWindow(optionsWindow, SW_SHOW);
@@ -174,4 +190,8 @@ void RethemeOptionsWindow() {
     if (themeList) SetDarkControlTheme(themeList, isDark);
     if (popupSwitch) SetDarkControlTheme(popupSwitch, isDark);
     RepaintOwnedWindow(optionsWindow);
+}
+
+void RefreshOptionsFfmpegLine() {
+    if (ffmpegLine) SetWindowTextW(ffmpegLine, FfmpegInfoLine(ffmpegFacts, encoderPath).c_str());
 }

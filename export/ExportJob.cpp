@@ -174,7 +174,7 @@ void RunExportJob(ExportWork work) {
 }
 
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath) {
+                 const std::wstring& outputPath, const std::wstring& encoderPath, NvencPresetNames nvencPresets) {
     if (exportJob.running.load()) return;
     JoinExportWorker();
 
@@ -201,7 +201,8 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options);
     }
-    work.commandLine = BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath);
+    work.commandLine =
+        BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
     work.frameTotal = span.frameTotal;
 
     // Kept for the clean-up below: a failed thread start may already have

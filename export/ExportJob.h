@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 #include "export/ExportOptions.h"
+#include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
 
 // wParam: frames FFmpeg has written so far; lParam: frames the job will write.
@@ -24,9 +25,11 @@ extern ExportJob exportJob;
 
 // FFmpeg writes into a temporary file beside outputPath; only a clean finish
 // (exit code 0, no cancel) moves it over outputPath. Every other ending
-// deletes it and leaves outputPath as it was.
+// deletes it and leaves outputPath as it was. nvencPresets: the NVENC preset
+// names the FFmpeg at encoderPath takes.
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath);
+                 const std::wstring& outputPath, const std::wstring& encoderPath,
+                 NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
 void CancelExport();
 bool IsExportRunning();
 // Joins a worker that was started and not joined yet (process shutdown).
