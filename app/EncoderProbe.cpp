@@ -1,5 +1,6 @@
 #include "app/EncoderProbe.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <system_error>
@@ -40,6 +41,27 @@ std::wstring RowText(HWND combo, int row) {
     return text.data();
 }
 
+// A marked row is longer than the list is wide: the open list widens to show
+// every row whole (the closed list shows what fits).
+void FitDroppedWidth(HWND combo, const std::vector<std::wstring>& rows) {
+    HDC dc = GetDC(combo);
+    if (!dc) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    for (const std::wstring& row : rows) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(combo, dc);
+    RECT box{};
+    GetWindowRect(combo, &box);
+    // Room for the item's margins and the list's border on both sides.
+    const LONG needed = widest + 4 * GetSystemMetrics(SM_CXEDGE) + 8;
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::max(needed, box.right - box.left)), 0);
+}
+
 // Replaces only the rows whose text changes, in place, and puts the
 // selection back (deleting the selected row clears it).
 void Relabel(HWND combo, const std::vector<std::wstring>& rows) {
@@ -52,6 +74,7 @@ void Relabel(HWND combo, const std::vector<std::wstring>& rows) {
     }
     if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != selected)
         SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    FitDroppedWidth(combo, rows);
 }
 
 }  // namespace

@@ -16,18 +16,19 @@ const wchar_t kOptionsClass[] = L"KadrixV2Options";
 const wchar_t kSwitchCaption[] = L"Show export success popup";
 constexpr int kIdThemeList = 1001;
 constexpr int kIdPopupSwitch = 1002;
-constexpr int kIdFfmpegLine = 1003;
+constexpr int kIdFfmpegVersion = 1003;
+constexpr int kIdFfmpegPath = 1004;
 constexpr int kClientWidth = 300, kClientHeight = 180;
-// With an FFmpeg found, its line goes above the Close button, which moves
-// down by the line's room.
-constexpr int kFfmpegLineTop = 124, kFfmpegRoom = 30;
+// With an FFmpeg found, its version and path go on two lines above the Close
+// button, which moves down by their room.
+constexpr int kFfmpegLineTop = 122, kFfmpegLineHeight = 20, kFfmpegRoom = 50;
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr int kBoxSize = 14;
 
 bool classRegistered = false;
 HWND themeList = nullptr;
 HWND popupSwitch = nullptr;
-HWND ffmpegLine = nullptr;
+HWND ffmpegVersion = nullptr;
 HFONT headingFont = nullptr;
 
 int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
@@ -49,11 +50,13 @@ LRESULT OnCreate(HWND window) {
     popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
                                   normalFont);
     if (!encoderPath.empty()) {
-        // Path ellipsis: a long folder gives way in the middle, so the end
-        // ("\ffmpeg.exe") stays in sight.
-        ffmpegLine = AddChildControl(window, L"STATIC", FfmpegInfoLine(ffmpegFacts, encoderPath).c_str(),
-                                     SS_PATHELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, 20, kIdFfmpegLine,
-                                     normalFont);
+        // Git builds have long version words; the path gives way in the
+        // middle, so that its end ("\ffmpeg.exe") stays in sight.
+        ffmpegVersion = AddChildControl(window, L"STATIC", FfmpegVersionLine(ffmpegFacts).c_str(),
+                                        SS_ENDELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, kFfmpegLineHeight,
+                                        kIdFfmpegVersion, normalFont);
+        AddChildControl(window, L"STATIC", encoderPath.c_str(), SS_PATHELLIPSIS | SS_NOPREFIX, 20,
+                        kFfmpegLineTop + kFfmpegLineHeight, 260, kFfmpegLineHeight, kIdFfmpegPath, normalFont);
     }
     AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - 50, 80, 28, IDOK, normalFont);
 
@@ -67,7 +70,7 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
-    optionsWindow = themeList = popupSwitch = ffmpegLine = nullptr;
+    optionsWindow = themeList = popupSwitch = ffmpegVersion = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -193,5 +196,5 @@ void RethemeOptionsWindow() {
 }
 
 void RefreshOptionsFfmpegLine() {
-    if (ffmpegLine) SetWindowTextW(ffmpegLine, FfmpegInfoLine(ffmpegFacts, encoderPath).c_str());
+    if (ffmpegVersion) SetWindowTextW(ffmpegVersion, FfmpegVersionLine(ffmpegFacts).c_str());
 }

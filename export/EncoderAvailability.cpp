@@ -75,7 +75,7 @@ std::wstring MissingEncoderText(const FfmpegFacts& facts, const ExportOptions& o
            encoderPath;
 }
 
-std::wstring FfmpegInfoLine(const FfmpegFacts& facts, const std::wstring& encoderPath) {
+std::wstring FfmpegVersionLine(const FfmpegFacts& facts) {
     std::wstring version;
     // The word is ASCII in every build seen; anything else is left out
     // rather than shown as the wrong characters.
@@ -83,5 +83,5 @@ std::wstring FfmpegInfoLine(const FfmpegFacts& facts, const std::wstring& encode
         if (c > ' ' && c < 0x7F) version += static_cast<wchar_t>(c);
     }
     if (!facts.known || version.empty()) version = L"(version unknown)";
-    return L"FFmpeg " + version + L" \u2014 " + encoderPath;
+    return L"FFmpeg " + version;
 }

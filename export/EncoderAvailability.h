@@ -32,7 +32,7 @@ EncoderListLabels MarkedListLabels(const FfmpegFacts& facts, const ExportOptions
 std::wstring MissingEncoderText(const FfmpegFacts& facts, const ExportOptions& options,
                                 const std::wstring& encoderPath);
 
-// The Options window's line about the FFmpeg in use: "FFmpeg 4.1 — C:\...".
-// Before the answer, or when the build could not be asked, the version is
-// given as unknown.
-std::wstring FfmpegInfoLine(const FfmpegFacts& facts, const std::wstring& encoderPath);
+// The Options window's line naming the FFmpeg in use: "FFmpeg 4.1" (its path
+// goes on the line below). Before the answer, or when the build could not be
+// asked, the version is given as unknown.
+std::wstring FfmpegVersionLine(const FfmpegFacts& facts);

@@ -12,7 +12,9 @@ namespace {
 
 // Three questions, each a start of a large ffmpeg.exe under Wine.
 constexpr DWORD kProbeTimeoutMs = 90000;
-constexpr int kFfmpegLine = 1003;  // the Options window's FFmpeg line
+// The Options window's two lines on the FFmpeg in use.
+constexpr int kFfmpegVersion = 1003;
+constexpr int kFfmpegPath = 1004;
 
 const std::vector<std::wstring> kCodecRows = {L"H.264", L"H.265 (HEVC)"};
 const std::vector<std::wstring> kFormatRows = {L"MP4", L"MOV", L"WebM"};
@@ -115,13 +117,13 @@ TEST_F(FfmpegBuildTest, TheTestBuildHasEveryEncoderAndOptionsNamesItsVersionAndP
     ASSERT_TRUE(app);
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
-    // Room for the FFmpeg line above the Close button.
-    ExpectCentredOn(options, app->Handle(), 300, 210);
-    HWND line = GetDlgItem(options, kFfmpegLine);
+    // Room for the two FFmpeg lines above the Close button.
+    ExpectCentredOn(options, app->Handle(), 300, 230);
+    HWND version = GetDlgItem(options, kFfmpegVersion);
     // npm's 4.1.0 package holds a git build of those days, which prints no
     // release number.
-    const std::wstring expected = L"FFmpeg N-92722-gf22fcd4483 \u2014 " + FolderOf(AppPath()) + L"\\ffmpeg.exe";
-    EXPECT_TRUE(TextBecomes([&] { return TextOf(line); }, expected, kProbeTimeoutMs));
+    EXPECT_TRUE(TextBecomes([&] { return TextOf(version); }, L"FFmpeg N-92722-gf22fcd4483", kProbeTimeoutMs));
+    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegPath)), FolderOf(AppPath()) + L"\\ffmpeg.exe");
     KeepPicture(options, L"options_ffmpeg_line");
     ASSERT_NO_FATAL_FAILURE(CloseOptions(options));
 
@@ -196,7 +198,8 @@ TEST_F(FfmpegBuildTest, ASmallerBuildMarksItsMissingEncodersAndRefusesExportsTha
 
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegLine)), L"FFmpeg 4.2.2 \u2014 " + build_.path + L"\\ffmpeg.exe");
+    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegVersion)), L"FFmpeg 4.2.2");
+    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegPath)), build_.path + L"\\ffmpeg.exe");
     ASSERT_NO_FATAL_FAILURE(CloseOptions(options));
 }
 
@@ -214,8 +217,7 @@ TEST_F(FfmpegBuildTest, AnFfmpegThatNeverAnswersNeitherDelaysNorHoldsTheWindow) 
     EXPECT_EQ(Rows(app->Control(kFormatCombo)), kFormatRows);
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegLine)),
-              L"FFmpeg (version unknown) \u2014 " + build_.path + L"\\ffmpeg.exe");
+    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegVersion)), L"FFmpeg (version unknown)");
     ASSERT_NO_FATAL_FAILURE(CloseOptions(options));
 
     const ULONGLONG closing = GetTickCount64();

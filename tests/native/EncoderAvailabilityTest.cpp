@@ -160,12 +160,14 @@ TEST(MissingEncoderText, RefusesExactlyTheExportsWhoseEncoderIsMissing) {
     EXPECT_EQ(MissingEncoderText(FfmpegFacts(), Choices(1, 2, 2, 3), kEncoder), L"");
 }
 
-TEST(FfmpegInfoLine, VersionAndPath) {
-    EXPECT_EQ(FfmpegInfoLine(SmallBuild(), kEncoder), L"FFmpeg 4.2.2 \u2014 C:\\Tools\\ffmpeg.exe");
+TEST(FfmpegVersionLine, TheVersionAsTheBuildPrintsIt) {
+    EXPECT_EQ(FfmpegVersionLine(SmallBuild()), L"FFmpeg 4.2.2");
     FfmpegFacts git = SmallBuild();
     git.version = ParseFfmpegVersion("ffmpeg version N-92722-gf22fcd4483 Copyright (c) 2000-2018\r\n");
-    EXPECT_EQ(FfmpegInfoLine(git, kEncoder), L"FFmpeg N-92722-gf22fcd4483 \u2014 C:\\Tools\\ffmpeg.exe");
-    EXPECT_EQ(FfmpegInfoLine(FfmpegFacts(), kEncoder), L"FFmpeg (version unknown) \u2014 C:\\Tools\\ffmpeg.exe");
+    EXPECT_EQ(FfmpegVersionLine(git), L"FFmpeg N-92722-gf22fcd4483");
+    git.version.text = "5.1\xC3\xA9";  // bytes that are no ASCII are left out
+    EXPECT_EQ(FfmpegVersionLine(git), L"FFmpeg 5.1");
+    EXPECT_EQ(FfmpegVersionLine(FfmpegFacts()), L"FFmpeg (version unknown)");
 }
 
 }  // namespace
