@@ -121,6 +121,11 @@ bool RefuseMissingEncoder() {
 
 void StopFfmpegProbe() {
     if (!probeThread.joinable()) return;
+    // The questions take well under a second; the window is gone already, so
+    // a short wait costs nothing seen. It keeps the process from ending while
+    // the worker is inside CreateProcess, which under Wine leaves the new
+    // FFmpeg stuck in its start-up for good.
+    for (int waited = 0; waited < 100 && probeFinished && !probeFinished->load(); ++waited) Sleep(10);
     // A hung FFmpeg keeps the worker until its deadline; the program does not
     // wait for that, and the worker touches nothing that is being torn down.
     if (probeFinished && probeFinished->load()) {

@@ -113,8 +113,10 @@ protected:
 };
 
 TEST_F(FfmpegBuildTest, TheTestBuildHasEveryEncoderAndOptionsNamesItsVersionAndPath) {
-    auto app = Launch(L"");
+    ASSERT_TRUE(WriteBarFrames(build_.path, L"clip_", 1, 5, 64, 36));
+    auto app = Launch(Quoted(build_ / L"clip_0001.png"));
     ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
     // Room for the two FFmpeg lines above the Close button.
@@ -134,6 +136,21 @@ TEST_F(FfmpegBuildTest, TheTestBuildHasEveryEncoderAndOptionsNamesItsVersionAndP
     EXPECT_EQ(Rows(app->Control(kAlphaCombo)), kAlphaRows);
     for (int combo : {kCodecCombo, kFormatCombo, kGpuCombo, kAlphaCombo})
         std::printf("combo %d with the test FFmpeg:%s\n", combo, Printable(Rows(app->Control(combo))).c_str());
+
+    // NVENC at "Lowest": this build takes no p1..p7, so the words carry the
+    // name it has. With no NVIDIA card it then fails to load the driver, not
+    // to read the words ("Unable to parse option value "p5"" before).
+    ASSERT_TRUE(app->Choose(kGpuCombo, 1));
+    ASSERT_TRUE(app->Choose(kQualityCombo, 0));
+    ASSERT_TRUE(StartExportTo(*app, build_ / L"nvenc.mp4"));
+    const std::wstring ending = WaitForExportEnd(*app, L"Encoding...", 60000);
+    std::printf("NVENC export with the test FFmpeg: %s\n", Narrow(ending).c_str());
+    EXPECT_EQ(ending.find(L"parse"), std::wstring::npos) << Narrow(ending);
+    EXPECT_EQ(ending.find(L"Error setting option"), std::wstring::npos) << Narrow(ending);
+    const std::wstring log = FolderOf(SettingsPath()) + L"\\last_export.log";
+    const std::string logText = ReadText(log);
+    EXPECT_NE(logText.find("-c:v h264_nvenc -preset medium -rc constqp -qp 35 "), std::string::npos)
+        << Narrow(log) << ":\n" << logText;
 }
 
 TEST_F(FfmpegBuildTest, ASmallerBuildMarksItsMissingEncodersAndRefusesExportsThatNeedThem) {
