@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
@@ -125,6 +126,7 @@ void StartExportFlow() {
         return;
     }
     ReadOptionsFromControls();
+    if (RefuseMissingEncoder()) return;
     bool holdGaps = false;
     if (!AskAboutMissingFrames(holdGaps)) return;
     std::wstring outputPath;
@@ -138,7 +140,8 @@ void StartExportFlow() {
         return;
     }
     ShowExportingState();
-    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps);
+    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps,
+                ffmpegFacts.nvencPresets);
 }
 
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/KeyFilter.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
@@ -104,8 +105,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showC
     EnqueueCommandLinePath(commandLine);
     if (encoderPath.empty())
         SetWindowTextW(statusLabel, L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH.");
+    StartFfmpegProbe(mainWindow, encoderPath);
 
     const WPARAM exitCode = RunMessageLoop();
+    StopFfmpegProbe();
 
     JoinExportWorker();
     MainTaskbar().Release();

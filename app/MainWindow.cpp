@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/DroppedFiles.h"
+#include "app/EncoderProbe.h"
 #include "app/ExportFlow.h"
 #include "app/FormatAlphaLock.h"
 #include "app/MainControls.h"
@@ -177,6 +178,8 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdRangeEnd: if (code == EN_CHANGE) ApplyRangeEdits(); break;
     default: break;
     }
+    // After the handlers above: a format or alpha choice may have moved GPU Accel.
+    if (code == CBN_SELCHANGE) MarkMissingEncoders();
     return 0;
 }
 
@@ -253,6 +256,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES: ReceiveDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
     case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
+    case WM_FFMPEG_PROBED: return ReceiveFfmpegProbe(lParam);
     case WM_CLOSE: return OnClose(window);
     case WM_DESTROY: return OnDestroy();
     default:

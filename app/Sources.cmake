@@ -19,6 +19,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/ExportFlow.cpp
   app/TaskbarProgress.cpp
   app/MainWindow.cpp
+  app/EncoderProbe.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES
   app/Main.cpp

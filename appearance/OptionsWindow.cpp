@@ -3,12 +3,14 @@
 #include <uxtheme.h>
 
 #include "app/AppGlobals.h"
+#include "app/EncoderProbe.h"
 #include "app/SettingsFile.h"
 #include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
+#include "export/EncoderAvailability.h"
 
 namespace {
 
@@ -16,14 +18,22 @@ const wchar_t kOptionsClass[] = L"KadrixV2Options";
 const wchar_t kSwitchCaption[] = L"Show export success popup";
 constexpr int kIdThemeList = 1001;
 constexpr int kIdPopupSwitch = 1002;
+constexpr int kIdFfmpegVersion = 1003;
+constexpr int kIdFfmpegPath = 1004;
 constexpr int kClientWidth = 300, kClientHeight = 180;
+// With an FFmpeg found, its version and path go on two lines above the Close
+// button, which moves down by their room.
+constexpr int kFfmpegLineTop = 122, kFfmpegLineHeight = 20, kFfmpegRoom = 50;
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr int kBoxSize = 14;
 
 bool classRegistered = false;
 HWND themeList = nullptr;
 HWND popupSwitch = nullptr;
+HWND ffmpegVersion = nullptr;
 HFONT headingFont = nullptr;
+
+int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
 
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
@@ -41,7 +51,16 @@ LRESULT OnCreate(HWND window) {
 
     popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
                                   normalFont);
-    AddChildControl(window, L"BUTTON", L"Close", 0, 195, 130, 80, 28, IDOK, normalFont);
+    if (!encoderPath.empty()) {
+        // Git builds have long version words; the path gives way in the
+        // middle, so that its end ("\ffmpeg.exe") stays in sight.
+        ffmpegVersion = AddChildControl(window, L"STATIC", FfmpegVersionLine(ffmpegFacts).c_str(),
+                                        SS_ENDELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, kFfmpegLineHeight,
+                                        kIdFfmpegVersion, normalFont);
+        AddChildControl(window, L"STATIC", encoderPath.c_str(), SS_PATHELLIPSIS | SS_NOPREFIX, 20,
+                        kFfmpegLineTop + kFfmpegLineHeight, 260, kFfmpegLineHeight, kIdFfmpegPath, normalFont);
+    }
+    AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - 50, 80, 28, IDOK, normalFont);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
@@ -53,7 +72,7 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
-    optionsWindow = themeList = popupSwitch = nullptr;
+    optionsWindow = themeList = popupSwitch = ffmpegVersion = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -169,7 +188,7 @@ void OpenOptionsWindow() {
         return;
     }
     RegisterOwnedWindowClass(kOptionsClass, OptionsWindowProc, classRegistered);
-    CreateOwnedWindow(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, kClientWidth, kClientHeight);
+    CreateOwnedWindow(WS_EX_DLGMODALFRAME, kOptionsClass, L"Options", kStyle, kClientWidth, ClientHeight());
     if (!optionsWindow) return;
     EnableWindow(mainWindow, FALSE);
     ShowWindow(optionsWindow, SW_SHOW);
@@ -181,4 +200,8 @@ void RethemeOptionsWindow() {
     if (themeList) SetDarkControlTheme(themeList, isDark);
     if (popupSwitch) SetDarkControlTheme(popupSwitch, isDark);
     RepaintOwnedWindow(optionsWindow);
+}
+
+void RefreshOptionsFfmpegLine() {
+    if (ffmpegVersion) SetWindowTextW(ffmpegVersion, FfmpegVersionLine(ffmpegFacts).c_str());
 }

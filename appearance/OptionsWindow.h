@@ -7,3 +7,5 @@ void OpenOptionsWindow();
 // The theme's title bar, control styles and a repaint for an open Options
 // window; nothing when it is closed.
 void RethemeOptionsWindow();
+// The line naming the FFmpeg in use, rewritten once its version is known.
+void RefreshOptionsFfmpegLine();

@@ -194,15 +194,30 @@ void AppendVp9Words(Words& words, const ExportOptions& options) {
     AppendPlain(words, L"-row-mt 1");
 }
 
-void AppendH26xWords(Words& words, const ExportOptions& options) {
+// Before FFmpeg 4.3 NVENC had no p1..p7; of the names it had, fast, medium
+// and slow are the plain quality-for-speed steps, and FFmpeg 4.3 on reads
+// them as p1, p4 and p7. Each row takes the one nearest its own level:
+// ultrafast, superfast, veryfast (p1, p1, p2) -> fast; faster, fast, medium,
+// slow (p3, p4, p5, p5) -> medium; slower, veryslow (p6, p7) -> slow.
+std::wstring NvencPreset(int32_t presetIndex, NvencPresetNames names) {
+    const int level = NvencPresetLevel(presetIndex);
+    if (names == NvencPresetNames::Numbered) return L"p" + std::to_wstring(level);
+    if (level <= 2) return L"fast";
+    if (level <= 5) return L"medium";
+    return L"slow";
+}
+
+void AppendH26xWords(Words& words, const ExportOptions& options, NvencPresetNames nvencPresets) {
     const int quality = QualityValue(options.qualityIndex);
     AppendPlain(words, L"-c:v");
     AppendPlain(words, EncoderName(options.gpuIndex, options.codecIndex));
     switch (options.gpuIndex) {
-    case 1:  // NVENC names its presets p1 (fastest) to p7
+    case 1:
         AppendPlain(words, L"-preset");
-        AppendPlain(words, L"p" + std::to_wstring(NvencPresetLevel(options.presetIndex)));
-        AppendPlain(words, L"-rc constqp -cq");
+        AppendPlain(words, NvencPreset(options.presetIndex, nvencPresets));
+        // Constant QP takes its value from -qp; -cq is the target of the VBR
+        // mode and would leave every quality row encoding alike.
+        AppendPlain(words, L"-rc constqp -qp");
         AppendPlain(words, quality);
         break;
     case 2:
@@ -227,7 +242,8 @@ void AppendH26xWords(Words& words, const ExportOptions& options) {
 // MP4 and MOV also carry the colours in their sample description ('colr'),
 // where QuickTime looks for them; WebM's muxer writes its Colour element
 // from the tags by itself.
-void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
+void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
+                             NvencPresetNames nvencPresets) {
     const bool preserve = options.alphaIndex == kAlphaPreserve;
     if (preserve && options.formatIndex == kFormatMov) {
         AppendConversion(words, false);
@@ -257,13 +273,14 @@ void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const
         AppendPlain(words, kBt709Tags);
         return;
     }
-    AppendH26xWords(words, options);
+    AppendH26xWords(words, options, nvencPresets);
     AppendPlain(words, kBt709Tags);
     AppendPlain(words, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
 }
 
 Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
-                   const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator) {
+                   const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator,
+                   NvencPresetNames nvencPresets) {
     const ExportOptions clean = SanitizedOptions(options);
     Words words;
     AppendHead(words, encoderPath);
@@ -272,7 +289,7 @@ Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
     } else {
         AppendListInput(words, sequence, clean, frameListPath);
     }
-    AppendPictureAndEncoder(words, sequence, clean);
+    AppendPictureAndEncoder(words, sequence, clean, nvencPresets);
     AppendQuoted(words, outputPath);
     return words;
 }
@@ -309,8 +326,9 @@ std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const std::wstring& outputPath,
                                                 const std::wstring& encoderPath,
                                                 const std::wstring& frameListPath,
-                                                wchar_t pathSeparator) {
-    Words words = EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator);
+                                                wchar_t pathSeparator,
+                                                NvencPresetNames nvencPresets) {
+    Words words = EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator, nvencPresets);
     std::vector<std::wstring> arguments;
     arguments.reserve(words.size());
     for (Word& word : words) arguments.push_back(std::move(word.text));
@@ -321,9 +339,11 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const ExportOptions& options,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
-                                     const std::wstring& frameListPath) {
+                                     const std::wstring& frameListPath,
+                                     NvencPresetNames nvencPresets) {
     std::wstring line;
-    for (const Word& word : EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\')) {
+    for (const Word& word :
+         EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\', nvencPresets)) {
         if (!line.empty()) line += L' ';
         // A Windows path cannot hold a double quote, so plain quoting is enough.
         line += word.quoted ? L"\"" + word.text + L"\"" : word.text;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "export/ExportOptions.h"
+#include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
 
 // FFmpeg's argument vector, one element per word, the encoder path first and
@@ -10,13 +11,16 @@
 // is one argv entry as the program receives it. frameListPath is empty when
 // the job reads a numbered pattern. pathSeparator joins the sequence's folder
 // to the numbered file name of that pattern: L'\\' for Windows, L'/' for POSIX
-// (every other path is used as given).
+// (every other path is used as given). nvencPresets: the preset names the
+// user's FFmpeg takes for NVENC; when it is not known, the names of today's
+// builds.
 std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const ExportOptions& options,
                                                 const std::wstring& outputPath,
                                                 const std::wstring& encoderPath,
                                                 const std::wstring& frameListPath,
-                                                wchar_t pathSeparator);
+                                                wchar_t pathSeparator,
+                                                NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
 
 // The same words as one Windows command line for CreateProcessW: paths and
 // filter graphs in double quotes (a Windows path cannot hold one), the
@@ -25,7 +29,8 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const ExportOptions& options,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
-                                     const std::wstring& frameListPath);
+                                     const std::wstring& frameListPath,
+                                     NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
 
 // The words as a POSIX sh command that runs exactly that argv, for people to
 // read or paste: words made only of characters no shell treats specially stay

@@ -185,7 +185,8 @@ void RunExportJob(ExportWork work) {
 }
 
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps) {
+                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps,
+                 NvencPresetNames nvencPresets) {
     if (exportJob.running.load()) return;
     JoinExportWorker();
 
@@ -213,7 +214,8 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
-    work.commandLine = BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath);
+    work.commandLine =
+        BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal

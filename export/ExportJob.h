@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 #include "export/ExportOptions.h"
+#include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
 
 // wParam: frames FFmpeg has written so far; lParam: frames the job will write.
@@ -27,9 +28,11 @@ extern ExportJob exportJob;
 // deletes it and leaves outputPath as it was. holdGaps: the frame before each
 // missing run of numbers is shown for the length of the run, so the video has
 // a frame time for every number of the range; otherwise the holes are
-// skipped.
+// skipped. nvencPresets: the NVENC preset names the FFmpeg at encoderPath
+// takes.
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
-                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps = false);
+                 const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps = false,
+                 NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
 void CancelExport();
 bool IsExportRunning();
 // Joins a worker that was started and not joined yet (process shutdown).

@@ -8,6 +8,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/TemporaryOutputName.cpp
   export/ExportTexts.cpp
   export/FfmpegTranscript.cpp
+  export/FfmpegFacts.cpp
+  export/EncoderAvailability.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp
@@ -17,4 +19,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/ExportLog.cpp
   export/ExportJob.cpp
   export/CapturedRun.cpp
+  export/FfmpegProbe.cpp
 )

@@ -58,7 +58,8 @@ TEST_F(OptionsTest, OpensCentredHoldsTheMainWindowAndClosesEveryWay) {
         SCOPED_TRACE(way.how);
         HWND options = OpenOptions(*app);
         ASSERT_NE(options, nullptr) << "the gear button opened no Options window";
-        ExpectCentredOn(options, app->Handle(), 300, 180);
+        // 50 pixels taller than without FFmpeg: the two lines naming it.
+        ExpectCentredOn(options, app->Handle(), 300, 230);
         EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window is usable while Options is open";
 
         HWND themes = GetDlgItem(options, kThemeList);

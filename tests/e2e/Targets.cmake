@@ -19,6 +19,13 @@ if(KADRIX_E2E_TEST_SOURCES)
   if(TARGET KadrixV2)
     add_dependencies(kadrix_e2e_tests KadrixV2)
   endif()
+  # A stand-in ffmpeg.exe that answers from files a test writes beside it,
+  # in a folder of its own below the test program.
+  add_executable(kadrix_fake_ffmpeg ${KADRIX_E2E_DIR}/fake-ffmpeg/FakeFfmpeg.cpp)
+  set_target_properties(kadrix_fake_ffmpeg PROPERTIES OUTPUT_NAME ffmpeg
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-ffmpeg)
+  kadrix_warnings(kadrix_fake_ffmpeg)
+  add_dependencies(kadrix_e2e_tests kadrix_fake_ffmpeg)
 endif()
 
 if(EXISTS ${KADRIX_E2E_DIR}/demo/DemoRun.cpp)

@@ -66,7 +66,7 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
               L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 100 "
               L"-filter_complex \"color=white:s=1920x1080:r=24000/1001[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
               L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" "
-              L"-c:v hevc_nvenc -preset p5 -rc constqp -cq 18 "
+              L"-c:v hevc_nvenc -preset p5 -rc constqp -qp 18 "
               L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
               L"-movflags +faststart+write_colr \"C:\\Videos\\shot.kadrix-temp-1.mov\"");
 
@@ -108,7 +108,7 @@ const LineCase lineCases[] = {
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"Preserve with MP4 drops alpha, keeps codec, preset and encoder",
      Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1}, {&O::gpuIndex, 1}, {&O::presetIndex, 6}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v hevc_nvenc -preset p5 -rc constqp -cq 23 " MP4_TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v hevc_nvenc -preset p5 -rc constqp -qp 23 " MP4_TAGS},
     {"Preserve with MOV ignores codec, preset and encoder; no faststart",
      Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}, {&O::codecIndex, 1},
            {&O::gpuIndex, 2}, {&O::presetIndex, 0}, {&O::qualityIndex, 0}}), L"",
@@ -131,13 +131,13 @@ const LineCase lineCases[] = {
     {"QSV has no preset", Opts({{&O::gpuIndex, 3}, {&O::codecIndex, 1}}), L"",
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v hevc_qsv -global_quality 23 " MP4_TAGS},
     {"NVENC ultrafast is p1", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 0}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23 " MP4_TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -qp 23 " MP4_TAGS},
     {"NVENC superfast is p1 too", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 1}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -cq 23 " MP4_TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p1 -rc constqp -qp 23 " MP4_TAGS},
     {"NVENC medium is p5", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 5}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p5 -rc constqp -cq 23 " MP4_TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p5 -rc constqp -qp 23 " MP4_TAGS},
     {"NVENC veryslow is p7", Opts({{&O::gpuIndex, 1}, {&O::presetIndex, 8}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p7 -rc constqp -cq 23 " MP4_TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_nvenc -preset p7 -rc constqp -qp 23 " MP4_TAGS},
     {"range values of 0 or less mean the whole sequence", Opts({{&O::rangeStart, -5}, {&O::rangeEnd, 0}}), L"",
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a range equal to the sequence writes no -vframes", Opts({{&O::rangeStart, 1}, {&O::rangeEnd, 240}}), L"",
@@ -180,6 +180,48 @@ TEST(BuildEncoderCommandLine, OutOfRangeIndexesUseTheDefaultRows) {
                                         {&O::formatIndex, kFormatCount}, {&O::gpuIndex, kGpuCount},
                                         {&O::alphaIndex, kAlphaCount}});
     EXPECT_EQ(Build(shot, onePast), expected);
+}
+
+// The NVENC words of the command line for these options and preset names.
+std::wstring NvencWords(const ExportOptions& options, NvencPresetNames names) {
+    const std::wstring line = BuildEncoderCommandLine(ShotSequence(), options, L"C:\\Videos\\out.mp4", kEncoder,
+                                                      L"", names);
+    const size_t from = line.find(L"-c:v ");
+    const size_t to = line.find(L" -colorspace");
+    return from == std::wstring::npos || to == std::wstring::npos ? line : line.substr(from, to - from);
+}
+
+TEST(BuildEncoderCommandLine, NvencTakesItsQualityFromQpWithThePresetNamesOfTheBuild) {
+    // Row by row: p1..p7 for FFmpeg 4.3 on; before that the nearest of the
+    // three names those builds had (4.3 on reads fast, medium, slow as p1, p4, p7).
+    const struct {
+        const wchar_t* numbered;
+        const wchar_t* legacy;
+    } presets[kPresetCount] = {
+        {L"p1", L"fast"},   {L"p1", L"fast"},   {L"p2", L"fast"}, {L"p3", L"medium"}, {L"p4", L"medium"},
+        {L"p5", L"medium"}, {L"p5", L"medium"}, {L"p6", L"slow"}, {L"p7", L"slow"},
+    };
+    const int qp[kQualityCount] = {35, 28, 23, 18, 14};
+    for (int32_t preset = 0; preset < kPresetCount; ++preset)
+        for (int32_t codec = 0; codec < kCodecCount; ++codec)
+            for (int32_t quality = 0; quality < kQualityCount; ++quality) {
+                SCOPED_TRACE(testing::Message() << "preset " << preset << ", codec " << codec << ", quality " << quality);
+                const ExportOptions options = Opts({{&O::gpuIndex, 1}, {&O::presetIndex, preset},
+                                                    {&O::codecIndex, codec}, {&O::qualityIndex, quality}});
+                const std::wstring tail = L" -rc constqp -qp " + std::to_wstring(qp[quality]);
+                const std::wstring name = codec == 1 ? L"-c:v hevc_nvenc" : L"-c:v h264_nvenc";
+                EXPECT_EQ(NvencWords(options, NvencPresetNames::Numbered),
+                          name + L" -preset " + presets[preset].numbered + tail);
+                EXPECT_EQ(NvencWords(options, NvencPresetNames::Legacy),
+                          name + L" -preset " + presets[preset].legacy + tail);
+            }
+
+    // The preset names touch NVENC alone.
+    for (int32_t gpu : {0, 2, 3}) {
+        const ExportOptions options = Opts({{&O::gpuIndex, gpu}, {&O::presetIndex, 8}});
+        EXPECT_EQ(NvencWords(options, NvencPresetNames::Legacy), NvencWords(options, NvencPresetNames::Numbered))
+            << "gpu " << gpu;
+    }
 }
 
 TEST(BuildEncoderCommandLine, ARangeOutsideTheNumbersIsPulledOntoTheSequence) {

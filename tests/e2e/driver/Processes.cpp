@@ -1,5 +1,7 @@
 #include "driver/Processes.h"
 
+#include <tlhelp32.h>
+
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -67,6 +69,24 @@ ChildProcess StartProgram(const std::wstring& exe, const std::wstring& argumentT
     return ChildProcess(info.hProcess, info.dwProcessId);
 }
 
+namespace {
+
+// The programs process started (the program's FFmpeg runs), still running.
+std::vector<DWORD> ChildrenOf(DWORD process) {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == process && entry.th32ProcessID != process)
+            children.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return children;
+}
+
+}  // namespace
+
 int TerminateStartedPrograms() {
     std::vector<HANDLE> handles;
     {
@@ -76,8 +96,13 @@ int TerminateStartedPrograms() {
     int ended = 0;
     for (HANDLE process : handles) {
         if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            // Its FFmpeg goes too: under Wine one that was being started when
+            // its parent was ended never gets past its start-up, and would
+            // outlive the test run.
+            const std::vector<DWORD> children = ChildrenOf(GetProcessId(process));
             TerminateProcess(process, 99);
             WaitForSingleObject(process, 10000);
+            for (DWORD child : children) TerminateProcessById(child);
             ++ended;
         }
         CloseHandle(process);
