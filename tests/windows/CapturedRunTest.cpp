@@ -50,6 +50,19 @@ TEST(CapturedRun, EndsAProgramThatWritesPastTheLimitOrTheDeadline) {
     EXPECT_LT(seen, 16u * 16u * 10u);  // a second and a half of one frame per second
 }
 
+// Ended while Wine is still starting it, a program can leave the pipe's
+// write end open, so that a read waits for ever: the run must come back all
+// the same.
+TEST(CapturedRun, ComesBackWhenTheProgramIsEndedWhileStarting) {
+    ASSERT_TRUE(FileExists(Encoder()));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ULONGLONG start = GetTickCount64();
+        const CapturedRun run = RunCapturingOutput(Quoted(Encoder()) + L" -hide_banner -version", 1, 1 << 20);
+        EXPECT_TRUE(run.started);
+        EXPECT_LT(GetTickCount64() - start, 10000u) << "attempt " << attempt;
+    }
+}
+
 TEST(CapturedRun, SaysWhenTheProgramCannotStart) {
     const CapturedRun run = RunCapturingOutput(L"\"C:\\no such folder\\ffmpeg.exe\" -version", 5000, 1000);
     EXPECT_FALSE(run.started);

@@ -99,10 +99,6 @@ TEST(FfmpegProbe, TheBuildsNvencHelpListsQpAndEveryPresetNameWritten) {
     }
 }
 
-// (Not tested here: a deadline so short that FFmpeg is ended while Wine is
-// still starting it leaves the pipe's write end open under Wine, and the
-// read never ends. The end-to-end test's stand-in that never answers shows
-// the window unharmed instead.)
 TEST(FfmpegProbe, AProgramThatCannotAnswerTeachesNothing) {
     EXPECT_FALSE(ProbeFfmpeg(L"C:\\no such folder\\ffmpeg.exe", 5000).known);
     EXPECT_FALSE(ProbeFfmpeg(L"", 5000).known);
