@@ -9,6 +9,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
+#include "appearance/GdiObjects.h"
 #include "appearance/OptionsWindow.h"
 #include "export/EncoderAvailability.h"
 #include "export/FfmpegProbe.h"
@@ -46,14 +47,15 @@ std::wstring RowText(HWND combo, int row) {
 void FitDroppedWidth(HWND combo, const std::vector<std::wstring>& rows) {
     HDC dc = GetDC(combo);
     if (!dc) return;
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
     LONG widest = 0;
-    for (const std::wstring& row : rows) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size);
-        widest = std::max(widest, size.cx);
+    {
+        SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+        for (const std::wstring& row : rows) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size);
+            widest = std::max(widest, size.cx);
+        }
     }
-    SelectObject(dc, previous);
     ReleaseDC(combo, dc);
     RECT box{};
     GetWindowRect(combo, &box);

@@ -40,10 +40,7 @@ HWND Caption(HWND parent, const wchar_t* text, int width = 82) {
     return Control(parent, L"STATIC", text, kChild, 0, width, 18);
 }
 
-HFONT MakeFont(int weight, int dpi) {
-    return CreateFontW(ScaleForDpi(-14, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
-}
+HFONT MakeFont(int weight, int dpi) { return CreateUiFont(-14, weight, dpi); }
 
 void RegisterPanelClass(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSW panelClass{};

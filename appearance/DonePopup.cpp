@@ -1,7 +1,6 @@
 #include "appearance/DonePopup.h"
 
 #include "app/AppGlobals.h"
-#include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/OwnedWindow.h"
 #include "appearance/WindowChrome.h"
@@ -20,8 +19,7 @@ HFONT glyphFont = nullptr;
 
 LRESULT OnCreate(HWND window) {
     ApplyWindowChrome(window, CurrentPalette());
-    glyphFont = CreateFontW(ScaleForDpi(-28, DpiOfWindow(window)), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+    glyphFont = CreateUiFont(-28, FW_BOLD, DpiOfWindow(window));
     AddChildControl(window, L"STATIC", L"\u2714", SS_CENTER, 0, 18, 260, 36, kIdGlyph, glyphFont);
     AddChildControl(window, L"STATIC", L"Video exported successfully!", SS_CENTER, 10, 58, 240, 22, kIdMessage,
                     normalFont);

@@ -38,8 +38,7 @@ int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight 
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
     optionsWindow = window;
-    headingFont = CreateFontW(ScaleForDpi(-15, DpiOfWindow(window)), 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+    headingFont = CreateUiFont(-15, 600, DpiOfWindow(window));
     AddChildControl(window, L"STATIC", L"Appearance", 0, 20, 15, 200, 22, 0, headingFont);
     AddChildControl(window, L"STATIC", L"Theme", 0, 20, 52, 60, 20, 0, normalFont);
     themeList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST, 90, 49, 185, 200,

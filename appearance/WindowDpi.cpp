@@ -42,3 +42,8 @@ SIZE OuterSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD ex
         AdjustWindowRectEx(&outer, style, FALSE, extendedStyle);
     return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }
+
+HFONT CreateUiFont(int height96, int weight, int dpi) {
+    return CreateFontW(ScaleForDpi(height96, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+}

@@ -10,3 +10,7 @@ int DpiOfWindow(HWND window);
 // window of style (no menu) at dpi: the frame and caption grow with the DPI
 // where the system scales them per window (AdjustWindowRectExForDpi).
 SIZE OuterSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD extendedStyle, int dpi);
+
+// The program's face ("Segoe UI") with a character height given in pixels at
+// 96 DPI (a negative LOGFONT height), scaled to dpi. The caller deletes it.
+HFONT CreateUiFont(int height96, int weight, int dpi);
