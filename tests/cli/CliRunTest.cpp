@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../posix/StandInFfmpeg.h"
 #include "../probe/ProbeTools.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportOptions.h"
@@ -347,20 +349,24 @@ TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
 }
 
 TEST_F(KadrixBinary, StopSignalsEndFfmpegAndKeepTheOldOutput) {
-    const std::string long_frames = FreshFolder("long");
-    MakeFrames(long_frames, "long_%04d.png", 150, "640x360");
-    for (int signalNumber : {SIGTERM, SIGINT}) {
+    // The stand-in FFmpeg reports frame 12 of 48 until it is stopped: the
+    // signal always finds the export running.
+    const std::string standIn = FreshFolder("stand-in");
+    const std::string ffmpeg = WriteStandInFfmpeg(standIn);
+    ASSERT_FALSE(ffmpeg.empty());
+    ASSERT_TRUE(HoldStandInAt(standIn, 12));
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
         const std::string out = FreshFolder("stopped");
         const std::string old = out + "/keep.mp4";
         WriteFile(old, "the video from yesterday");
-        // Slow enough to be caught mid-way.
-        Child child = Start({long_frames + "/long_0001.png", "-o", old, "--codec", "h265", "--preset", "veryslow"});
+        Child child = Start({Frame(1), "-o", old, "--ffmpeg", ffmpeg});
         ASSERT_GT(child.pid, 0);
 
-        // Waits for the first progress line: FFmpeg is encoding by then.
+        // Its progress line says the export is under way.
         std::string seen;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Contains(seen, "progress ") && std::chrono::steady_clock::now() < deadline) {
+        while (!Contains(seen, "progress 25% frame 12/48\n") && std::chrono::steady_clock::now() < deadline) {
             pollfd fd = {child.out, POLLIN, 0};
             if (poll(&fd, 1, 100) > 0) {
                 char buffer[512];
@@ -369,12 +375,14 @@ TEST_F(KadrixBinary, StopSignalsEndFfmpegAndKeepTheOldOutput) {
                 seen.append(buffer, static_cast<size_t>(n));
             }
         }
-        ASSERT_TRUE(Contains(seen, "progress ")) << seen;
+        ASSERT_TRUE(Contains(seen, "progress 25% frame 12/48\n"))
+            << "waited 60 s for kadrix's progress line \"progress 25% frame 12/48\"; it printed \"" << seen << "\"";
         ASSERT_FALSE(EncodersWorkingIn(out).empty()) << "no FFmpeg to stop";
         kill(child.pid, signalNumber);
         const Finished run = Wait(child, seen);
 
         EXPECT_EQ(run.exitCode, 130) << run.err;
+        ASSERT_FALSE(Lines(run.err).empty());
         EXPECT_EQ(Lines(run.err).back(), "kadrix: export cancelled; '" + old + "' is as it was before");
         EXPECT_TRUE(EncodersWorkingIn(out).empty()) << "FFmpeg outlived kadrix";
         EXPECT_EQ(ReadFile(old), "the video from yesterday");

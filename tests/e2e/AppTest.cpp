@@ -2,7 +2,6 @@
 
 #include "../FrameShade.h"
 #include "driver/SaveDialog.h"
-#include "../windows/TestFiles.h"
 
 namespace e2e {
 
@@ -30,6 +29,18 @@ bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, i
         if (!WriteShadedFrame(folder + L"\\" + FrameName(prefix, n), width, height, n)) return false;
     }
     return true;
+}
+
+testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
+                                    const std::function<std::string()>& describe, DWORD timeoutMs) {
+    if (WaitUntil(what, condition, describe, timeoutMs, 20)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << LastWaitReport();
+}
+
+testing::AssertionResult Closes(HWND window, DWORD timeoutMs) {
+    const std::string name = DescribeWindow(window);
+    return Eventually(name + " to close", [&] { return !IsWindow(window); }, [&] { return DescribeWindow(window); },
+                      timeoutMs);
 }
 
 testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
@@ -65,21 +76,22 @@ bool IsExportRunningText(const std::wstring& text) {
 
 testing::AssertionResult StartExportTo(KadrixWindow& app, const std::wstring& output) {
     DeleteFileW(output.c_str());
-    HWND dialog = OpenSaveDialog(app, 15000);
+    HWND dialog = OpenSaveDialog(app, kStateTimeoutMs);
     if (!dialog) return testing::AssertionFailure() << "no save dialog after Export";
     if (!SetDialogFileName(dialog, output)) return testing::AssertionFailure() << "the save dialog took no file name";
-    if (!ConfirmSaveDialog(dialog, IDNO, 15000)) return testing::AssertionFailure() << "the save dialog did not close";
+    if (!ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs)) return testing::AssertionFailure() << "the save dialog did not close";
     return testing::AssertionSuccess();
 }
 
 std::wstring WaitForExportEnd(const KadrixWindow& app, const std::wstring& before, DWORD timeoutMs) {
     std::wstring text;
     WaitUntil(
+        "the export to end (a status other than \"" + Narrow(before) + "\" and not an export at work)",
         [&] {
             text = app.Status();
             return text != before && !IsExportRunningText(text);
         },
-        timeoutMs, 20);
+        [&] { return "the status \"" + Narrow(text) + "\""; }, timeoutMs, 20);
     return text;
 }
 
@@ -89,14 +101,14 @@ HWND StartExportWithOptionsOpen(KadrixWindow& app, const std::wstring& output) {
         ADD_FAILURE() << started.message();
         return nullptr;
     }
-    app.PostClick(kOptionsButton);
-    HWND options = WaitForOptions(app.ProcessId(), 10000);
-    const std::wstring status = app.Status();
-    if (!options) {
-        ADD_FAILURE() << "the gear button opened no Options window during the export";
-    } else if (!IsExportRunningText(status)) {
-        ADD_FAILURE() << "the export had ended (\"" << Narrow(status) << "\") before Options opened; export more frames";
+    const auto running = TextBecomes([&] { return app.Status().substr(0, 12); }, L"Encoding... ", kStateTimeoutMs);
+    if (!running) {
+        ADD_FAILURE() << "the export shows no progress: " << running.message();
+        return nullptr;
     }
+    app.PostClick(kOptionsButton);
+    HWND options = WaitForOptions(app.ProcessId(), kStateTimeoutMs);
+    if (!options) ADD_FAILURE() << "the gear button opened no Options window during the export";
     return options;
 }
 
@@ -123,7 +135,7 @@ void AppTest::SetUp() {
         std::printf("ending a KadrixV2 left running by an earlier run (process %lu)\n", static_cast<unsigned long>(pid));
         TerminateProcessById(pid);
     }
-    ASSERT_TRUE(WaitUntil([] { return TopLevelWindows(0, kMainWindowClass, false).empty(); }, 10000))
+    ASSERT_TRUE(WaitUntil([] { return TopLevelWindows(0, kMainWindowClass, false).empty(); }, kStateTimeoutMs))
         << "a KadrixV2 window from an earlier run does not go away";
 }
 
@@ -157,6 +169,16 @@ std::unique_ptr<KadrixWindow> AppTest::Launch(const std::wstring& argumentTail, 
         return nullptr;
     }
     return app;
+}
+
+std::unique_ptr<KadrixWindow> AppTest::LaunchWithStandIn(const std::wstring& argumentTail) {
+    standIn_ = std::make_unique<TempFolder>();
+    std::wstring problem;
+    if (!PlaceProgramWithStandIn(standIn_->path, &problem)) {
+        ADD_FAILURE() << Narrow(problem);
+        return nullptr;
+    }
+    return Launch(argumentTail, *standIn_ / L"KadrixV2.exe", standIn_->path);
 }
 
 ChildProcess AppTest::StartInstance(const std::wstring& argumentTail) {

@@ -14,15 +14,17 @@
 #include "driver/OwnedWindows.h"
 #include "driver/Processes.h"
 #include "driver/Screenshot.h"
+#include "driver/StandIn.h"
 #include "driver/Wait.h"
 #include "driver/WindowQuery.h"
+#include "../windows/TestFiles.h"
 
 namespace e2e {
 
 constexpr DWORD kStartTimeoutMs = 30000;
 // The pending-open timer fires 500 ms after the last path; a load has to
 // show well within this.
-constexpr DWORD kLoadTimeoutMs = 15000;
+constexpr DWORD kLoadTimeoutMs = 30000;
 
 extern const wchar_t* const kLoadedText;  // status after a single-path load
 
@@ -36,6 +38,13 @@ bool WriteBarFrames(const std::wstring& folder, const std::wstring& prefix, int 
 // decoded video uses to tell which frame it holds.
 bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
                        UINT height);
+
+// WaitUntil for a test: a failure says what it waited for and what
+// describe() read when the time was up.
+testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
+                                    const std::function<std::string()>& describe, DWORD timeoutMs = kStateTimeoutMs);
+// Until window (a dialog, a popup, Options) has closed.
+testing::AssertionResult Closes(HWND window, DWORD timeoutMs = kStateTimeoutMs);
 
 // Reads until read() equals expected, for at most timeoutMs.
 testing::AssertionResult TextBecomes(const std::function<std::wstring()>& read, const std::wstring& expected,
@@ -56,7 +65,8 @@ testing::AssertionResult StartExportTo(KadrixWindow& app, const std::wstring& ou
 std::wstring WaitForExportEnd(const KadrixWindow& app, const std::wstring& before, DWORD timeoutMs);
 // Starts an export to output and presses the gear button while it runs (the
 // button stays usable during an export). The Options window, or null with a
-// failure added; a failure too when the export had ended before Options came.
+// failure added. For a program started with LaunchWithStandIn: the export
+// goes on until the test finishes it.
 HWND StartExportWithOptionsOpen(KadrixWindow& app, const std::wstring& output);
 // window has a client area of clientWidth x clientHeight and stands centred
 // on owner, which owns it.
@@ -72,12 +82,19 @@ protected:
     // reason added to the test's failures.
     std::unique_ptr<KadrixWindow> Launch(const std::wstring& argumentTail, const std::wstring& exe = L"",
                                          const std::wstring& currentFolder = L"");
+    // Launch for a copy of the program with the stand-in FFmpeg beside it, in
+    // StandInFolder(): every export it starts runs, reporting the frame
+    // HoldStandInAt names, until FinishStandIn or FailStandIn says otherwise
+    // (driver/StandIn.h).
+    std::unique_ptr<KadrixWindow> LaunchWithStandIn(const std::wstring& argumentTail);
+    const std::wstring& StandInFolder() const { return standIn_->path; }
     // Starts another instance of the program (a second instance when one runs).
     ChildProcess StartInstance(const std::wstring& argumentTail);
     // Keeps a picture of window's client area among the build's screenshots.
     void KeepPicture(HWND window, const std::wstring& name);
 
     ChildProcess first_;  // the program Launch started last
+    std::unique_ptr<TempFolder> standIn_;
 };
 
 }  // namespace e2e

@@ -18,14 +18,9 @@ class DonePopupTest : public AppTest {
 protected:
     static void SetUpTestSuite() {
         shortClip = std::make_unique<TempFolder>();
-        longClip = std::make_unique<TempFolder>();
-        framesWritten = WriteBarFrames(shortClip->path, L"short_", 1, 5, 64, 36) &&
-                        WriteBarFrames(longClip->path, L"long_", 1, 60, 640, 360);
+        framesWritten = WriteBarFrames(shortClip->path, L"short_", 1, 5, 64, 36);
     }
-    static void TearDownTestSuite() {
-        shortClip.reset();
-        longClip.reset();
-    }
+    static void TearDownTestSuite() { shortClip.reset(); }
 
     void SetUp() override {
         AppTest::SetUp();
@@ -33,8 +28,10 @@ protected:
         ASSERT_TRUE(DeleteSettings());
     }
 
-    std::unique_ptr<KadrixWindow> Open(const std::wstring& firstFrame) {
-        auto app = Launch(Quoted(firstFrame));
+    // In the program as built, or in a copy whose stand-in FFmpeg holds each
+    // export until the test finishes it.
+    std::unique_ptr<KadrixWindow> Open(const std::wstring& firstFrame, bool standIn = false) {
+        auto app = standIn ? LaunchWithStandIn(Quoted(firstFrame)) : Launch(Quoted(firstFrame));
         if (!app) return nullptr;
         const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
         if (!loaded) {
@@ -58,21 +55,19 @@ protected:
     // Flips the popup switch in the Options window, then closes it.
     static testing::AssertionResult FlipPopupSwitch(KadrixWindow& app) {
         app.PostClick(kOptionsButton);
-        HWND options = WaitForOptions(app.ProcessId(), 10000);
+        HWND options = WaitForOptions(app.ProcessId(), kStateTimeoutMs);
         if (!options) return testing::AssertionFailure() << "no Options window";
         SendWithin(GetDlgItem(options, kPopupSwitch), BM_CLICK, 0, 0);
         PressDialogButton(options, IDOK);
-        if (!WaitUntil([&] { return !IsWindow(options); }, 10000)) return testing::AssertionFailure() << "Options stays open";
+        if (auto closed = Closes(options); !closed) return closed << " (Options stays open)";
         return testing::AssertionSuccess();
     }
 
     static std::unique_ptr<TempFolder> shortClip;
-    static std::unique_ptr<TempFolder> longClip;
     static bool framesWritten;
 };
 
 std::unique_ptr<TempFolder> DonePopupTest::shortClip;
-std::unique_ptr<TempFolder> DonePopupTest::longClip;
 bool DonePopupTest::framesWritten = false;
 
 TEST_F(DonePopupTest, NoPopupWithTheSwitchOffOrAfterAFailure) {
@@ -102,7 +97,7 @@ TEST_F(DonePopupTest, NoPopupWithTheSwitchOffOrAfterAFailure) {
             EXPECT_EQ(ended.rfind(L"FFmpeg error (exit code ", 0), 0u) << Narrow(ended);
             EXPECT_EQ(app->ProgressPosition(), 0);
         }
-        Sleep(1000);  // a popup would be there by now
+        // The ending has been handled, and a popup would have come with it.
         ASSERT_TRUE(app->Settle());
         EXPECT_EQ(FindDonePopup(app->ProcessId()), nullptr);
         EXPECT_TRUE(IsWindowEnabled(app->Handle()));
@@ -119,13 +114,13 @@ TEST_F(DonePopupTest, ASecondSuccessReplacesThePopup) {
     ASSERT_TRUE(app);
     TempFolder out;
     ASSERT_EQ(Export(*app, out / L"video.mp4"), L"Export complete!");
-    HWND first = WaitForDonePopup(app->ProcessId(), 10000);
+    HWND first = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(first, nullptr);
 
     ASSERT_TRUE(PostMessageW(app->Handle(), kExportDoneMessage, 1, 0));
     ASSERT_TRUE(app->Settle());
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }, 5000)) << "the first popup is still there";
-    HWND second = WaitForDonePopup(app->ProcessId(), 5000);
+    ASSERT_TRUE(Closes(first)) << "the first popup is still there";
+    HWND second = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(TopLevelWindows(app->ProcessId(), kDonePopupClass, false), std::vector<HWND>{second});
     ExpectCentredOn(second, app->Handle(), 260, 140);
@@ -134,28 +129,29 @@ TEST_F(DonePopupTest, ASecondSuccessReplacesThePopup) {
 
     // Escape closes it as OK does.
     ASSERT_TRUE(PressKeyOn(GetDlgItem(second, kOwnedOkButton), VK_ESCAPE));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }, 10000)) << "Escape did not close the popup";
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000));
+    ASSERT_TRUE(Closes(second)) << "Escape did not close the popup";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, kStateTimeoutMs));
 }
 
 TEST_F(DonePopupTest, ClosingThePopupEnablesTheMainWindowEvenWithOptionsOpen) {
-    auto app = Open(*longClip / L"long_0001.png");
+    auto app = Open(*shortClip / L"short_0001.png", true);
     ASSERT_TRUE(app);
     TempFolder out;
     HWND options = StartExportWithOptionsOpen(*app, out / L"video.mp4");
     ASSERT_NE(options, nullptr);
-    HWND popup = WaitForDonePopup(app->ProcessId(), kExportTimeoutMs);
+    ASSERT_TRUE(FinishStandIn(StandInFolder()));
+    HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(popup, nullptr) << "no popup; the status line reads \"" << Narrow(app->Status()) << "\"";
     EXPECT_FALSE(IsWindowEnabled(app->Handle()));
 
     ASSERT_TRUE(PressDialogButton(popup, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000))
+    ASSERT_TRUE(Closes(popup));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, kStateTimeoutMs))
         << "the main window stays disabled after the popup closed";
     EXPECT_TRUE(IsWindow(options) && IsWindowVisible(options)) << "closing the popup closed Options";
 
     ASSERT_TRUE(PressDialogButton(options, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+    ASSERT_TRUE(Closes(options));
     EXPECT_TRUE(IsWindowEnabled(app->Handle()));
 }
 

@@ -98,8 +98,8 @@ TEST_F(DropTest, APathThatIsNotThereLoadsNothing) {
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
     const std::wstring summary = app->Summary();
     ASSERT_TRUE(DropOn(app->Handle(), app->ProcessId(), {frames / L"gone_0001.png"}));
-    Sleep(1500);  // the open timer would have fired by now
-    ASSERT_TRUE(app->Settle());
+    // Whatever the drop queued has been opened by now.
+    ASSERT_TRUE(app->OpenQueuedPathsNow());
     EXPECT_EQ(app->Status(), kLoadedText);
     EXPECT_EQ(app->Summary(), summary);
     EXPECT_TRUE(first_.Running());

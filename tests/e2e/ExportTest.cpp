@@ -1,5 +1,6 @@
-// Exports through the Export button, the save dialog and the real ffmpeg.exe.
-// The video written here is checked with ffprobe by tests/probe.
+// Exports through the Export button and the save dialog: with the test's
+// real ffmpeg.exe where the video matters (checked with ffprobe by
+// tests/probe), with the stand-in where a test looks at an export in progress.
 #include <cwchar>
 #include <memory>
 #include <regex>
@@ -12,8 +13,8 @@
 namespace e2e {
 namespace {
 
-// Large enough that FFmpeg prints progress lines while it works (it prints
-// one every half second) and that a cancel or a close finds it still running.
+// The stand-in FFmpeg reports frames of these 120 while the tests look at an
+// export in progress; the real one exports part of them.
 constexpr int kClipFrames = 120;
 constexpr UINT kClipWidth = 640;
 constexpr UINT kClipHeight = 360;
@@ -35,36 +36,34 @@ bool IsProgressText(const std::wstring& text, int total) {
 
 bool HasTimeLeft(const std::wstring& text) { return text.find(L" left") != std::wstring::npos; }
 
-struct ExportWatch {
-    std::vector<std::wstring> statuses;  // every distinct status text, in order
-    bool sawExportingState = false;      // Export and Browse disabled, Cancel shown
-    std::wstring last;
-};
-
-// Follows the status line from the moment the dialog closed until the export
-// has ended (or timeoutMs passed).
-ExportWatch WatchExport(KadrixWindow& app, DWORD timeoutMs, const std::function<void(const std::wstring&)>& onText = {}) {
-    ExportWatch watch;
-    bool started = false;
+// Every distinct status text from the moment the save dialog closed until
+// the export has ended (a text other than before that shows no export at
+// work), or timeoutMs passed.
+std::vector<std::wstring> WatchExport(KadrixWindow& app, const std::wstring& before, DWORD timeoutMs) {
+    std::vector<std::wstring> statuses;
     WaitUntil(
+        "the export to end",
         [&] {
             const std::wstring text = app.Status();
-            if (watch.statuses.empty() || watch.statuses.back() != text) {
-                watch.statuses.push_back(text);
-                if (onText) onText(text);
-            }
-            if (IsExportRunningText(text)) {
-                started = true;
-                if (!watch.sawExportingState) {
-                    watch.sawExportingState = !app.Enabled(kExportButton) && !app.Enabled(kBrowseButton) &&
-                                              app.Visible(kCancelButton);
-                }
-            }
-            watch.last = text;
-            return started && !IsExportRunningText(text);
+            if (statuses.empty() || statuses.back() != text) statuses.push_back(text);
+            return text != before && !IsExportRunningText(text);
         },
-        timeoutMs, 5);
-    return watch;
+        [&] { return "these status texts:" + Printable(statuses); }, timeoutMs, 5);
+    return statuses;
+}
+
+// The status line begins with exactly the progress text of done frames of total.
+testing::AssertionResult ShowsProgress(const KadrixWindow& app, int done, int total) {
+    wchar_t base[64];
+    swprintf(base, 64, L"Encoding... %d%%  (frame %d / %d)", done * 100 / total, done, total);
+    std::wstring seen;
+    return Eventually(
+        "the status line to begin \"" + Narrow(base) + "\"",
+        [&] {
+            seen = app.Status();
+            return seen.rfind(base, 0) == 0 && IsProgressText(seen, total);
+        },
+        [&] { return "\"" + Narrow(seen) + "\""; });
 }
 
 class ExportTest : public AppTest {
@@ -81,8 +80,11 @@ protected:
         ASSERT_TRUE(DeleteSettings());
     }
 
-    std::unique_ptr<KadrixWindow> OpenClip() {
-        auto app = Launch(Quoted(*clip / L"clip_0001.png"));
+    // The clip in the program as built (with the test's real ffmpeg.exe), or
+    // in a copy with the stand-in that holds its exports.
+    std::unique_ptr<KadrixWindow> OpenClip(bool standIn = false) {
+        const std::wstring first = Quoted(*clip / L"clip_0001.png");
+        auto app = standIn ? LaunchWithStandIn(first) : Launch(first);
         if (app) {
             const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
             if (!loaded) {
@@ -96,11 +98,17 @@ protected:
     // Opens the save dialog, names the output and saves; the export starts.
     void ExportTo(KadrixWindow& app, const std::wstring& output, const std::wstring& proposed) {
         DeleteFileW(output.c_str());
-        HWND dialog = OpenSaveDialog(app, 15000);
+        HWND dialog = OpenSaveDialog(app, kStateTimeoutMs);
         ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
         EXPECT_EQ(DialogFileName(dialog), proposed);
         ASSERT_TRUE(SetDialogFileName(dialog, output));
-        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, 15000)) << "the save dialog did not close";
+        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs)) << "the save dialog did not close";
+    }
+
+    static void ExpectExporting(const KadrixWindow& app) {
+        EXPECT_FALSE(app.Enabled(kExportButton));
+        EXPECT_FALSE(app.Enabled(kBrowseButton));
+        EXPECT_TRUE(app.Visible(kCancelButton));
     }
 
     static void ExpectIdle(const KadrixWindow& app) {
@@ -131,13 +139,13 @@ TEST_F(ExportTest, SaveDialogProposesANameFromThePrefixAndTheFormat) {
     for (const auto& p : proposals) {
         SCOPED_TRACE(Narrow(p.proposed));
         ASSERT_TRUE(app->Choose(kFormatCombo, p.format));
-        HWND dialog = OpenSaveDialog(*app, 15000);
+        HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
         ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
         EXPECT_EQ(DialogFileName(dialog), p.proposed);
         EXPECT_EQ(DialogFileType(dialog), p.format) << "the filter of the chosen format is not preselected";
         // Cancelled: nothing happens.
         ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+        ASSERT_TRUE(Closes(dialog));
         ASSERT_TRUE(app->Settle());
         EXPECT_EQ(app->Status(), kLoadedText);
         ExpectIdle(*app);
@@ -146,19 +154,19 @@ TEST_F(ExportTest, SaveDialogProposesANameFromThePrefixAndTheFormat) {
     // Frames named 0001.png ... have an empty prefix; a second instance hands one over.
     ASSERT_TRUE(app->Choose(kFormatCombo, 0));
     ChildProcess second = StartInstance(Quoted(unnamed / L"0003.png"));
-    EXPECT_EQ(second.WaitForExit(20000).value_or(12345), 0u);
+    EXPECT_EQ(second.WaitForExit(kStateTimeoutMs).value_or(12345), 0u);
     ASSERT_TRUE(TextBecomes([&] { return app->FileField(); }, unnamed / L"0003.png"));
     EXPECT_EQ(app->Status(), kLoadedText);
     EXPECT_EQ(app->Summary(), L"(unnamed)  \u2502  5 frames  \u2502  64x36  \u2502  png");
     EXPECT_EQ(app->Title(), L"Kadrix v2 \u2014 sequence (5 frames)");
-    HWND dialog = OpenSaveDialog(*app, 15000);
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(DialogFileName(dialog), L"output.mp4");
     PressDialogButton(dialog, IDCANCEL);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    EXPECT_TRUE(Closes(dialog));
 }
 
-TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
+TEST_F(ExportTest, ExportWritesTheChosenVideo) {
     auto app = OpenClip();
     ASSERT_TRUE(app);
     // 25 fps, High, H.265, fast, MOV, CPU, Black BG; frames 11 to 70.
@@ -170,30 +178,21 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
 
     const std::wstring output = TestOutputFolder() + L"\\window_export.mov";
     ASSERT_NO_FATAL_FAILURE(ExportTo(*app, output, L"clip.mov"));
-    bool pictured = false;
-    const ExportWatch watch = WatchExport(*app, kExportTimeoutMs, [&](const std::wstring& text) {
-        if (!pictured && IsProgressText(text, 60)) {
-            pictured = true;
-            KeepPicture(app->Handle(), L"export_in_progress");
-        }
-    });
-
-    EXPECT_EQ(watch.last, L"Export complete!") << "status texts seen:" << Printable(watch.statuses);
-    EXPECT_TRUE(watch.sawExportingState) << "Export and Browse were not disabled with Cancel shown while encoding";
-    int progressTexts = 0;
-    for (const auto& text : watch.statuses) {
+    // However quickly FFmpeg is done, any progress shown on the way counts
+    // the range's 60 frames.
+    const std::vector<std::wstring> statuses = WatchExport(*app, kLoadedText, kExportTimeoutMs);
+    EXPECT_EQ(statuses.back(), L"Export complete!") << "status texts seen:" << Printable(statuses);
+    for (const auto& text : statuses) {
         if (text.rfind(L"Encoding... ", 0) == 0) {
             EXPECT_TRUE(IsProgressText(text, 60)) << "not a progress text for 60 frames: \"" << Narrow(text) << "\"";
-            ++progressTexts;
         }
     }
-    EXPECT_GE(progressTexts, 1) << "no progress text seen; status texts seen:" << Printable(watch.statuses);
     EXPECT_EQ(app->ProgressPosition(), 100);
     ExpectIdle(*app);
     EXPECT_GT(ReadBytes(output).size(), 1000u) << Narrow(output);
 
     // The "Done" popup (on by default) holds the main window until its OK.
-    HWND popup = WaitForDonePopup(app->ProcessId(), 10000);
+    HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(popup, nullptr) << "no \"Done\" popup after a successful export";
     ExpectCentredOn(popup, app->Handle(), 260, 140);
     EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window is usable while the popup is open";
@@ -201,42 +200,54 @@ TEST_F(ExportTest, ExportWritesTheChosenVideoAndShowsItsProgress) {
     EXPECT_EQ(TextOf(GetDlgItem(popup, kDoneMessage)), L"Video exported successfully!");
     EXPECT_EQ(TextOf(GetDlgItem(popup, kOwnedOkButton)), L"OK");
     ASSERT_TRUE(PressDialogButton(popup, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000)) << "OK did not close the popup";
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, 5000))
+    ASSERT_TRUE(Closes(popup)) << "OK did not close the popup";
+    EXPECT_TRUE(Eventually("the main window enabled again", [&] { return IsWindowEnabled(app->Handle()) != FALSE; },
+                           [] { return std::string("it stays disabled"); }))
         << "the main window stays disabled after the popup closed";
     EXPECT_EQ(app->Status(), L"Export complete!");
     ExpectIdle(*app);
     KeepPicture(app->Handle(), L"after_export");
 }
 
-TEST_F(ExportTest, CancelStopsTheEncoderAndSaysSo) {
-    auto app = OpenClip();
+// The stand-in FFmpeg holds the export at the frames the test names, for as
+// long as the test looks at it.
+TEST_F(ExportTest, AnExportShowsItsProgressWhileItRunsAndCancelStopsIt) {
+    auto app = OpenClip(true);
     ASSERT_TRUE(app);
-    // H.265 at its slowest preset: still running when the cancel comes.
-    ASSERT_TRUE(app->Choose(kCodecCombo, 1));
-    ASSERT_TRUE(app->Choose(kPresetCombo, 8));
+    ASSERT_TRUE(HoldStandInAt(StandInFolder(), 30));
     TempFolder out;
     ASSERT_NO_FATAL_FAILURE(ExportTo(*app, out / L"cancelled.mp4", L"clip.mp4"));
 
-    bool cancelled = false;
-    std::wstring afterClick;
-    const ExportWatch watch = WatchExport(*app, kExportTimeoutMs, [&](const std::wstring& text) {
-        if (!cancelled && IsProgressText(text, kClipFrames)) {
-            cancelled = true;
-            // Sent, so the click has been handled when it returns; read at once,
-            // before the worker's final message can replace the text.
-            SendWithin(app->Control(kCancelButton), BM_CLICK, 0, 0);
-            afterClick = app->Status();
-        }
-    });
-    ASSERT_TRUE(cancelled) << "no progress text came to cancel at; status texts seen:" << Printable(watch.statuses);
-    EXPECT_EQ(afterClick, L"Cancelling...");
-    EXPECT_EQ(watch.last, L"Export cancelled.") << "status texts seen:" << Printable(watch.statuses);
+    ASSERT_TRUE(ShowsProgress(*app, 30, kClipFrames));
+    ExpectExporting(*app);
+    EXPECT_EQ(app->ProgressPosition(), 25);
+    KeepPicture(app->Handle(), L"export_in_progress");
+    ASSERT_TRUE(HoldStandInAt(StandInFolder(), 60));
+    ASSERT_TRUE(ShowsProgress(*app, 60, kClipFrames));
+    EXPECT_EQ(app->ProgressPosition(), 50);
+    ExpectExporting(*app);
+
+    // Sent, so the click has been handled when it returns. "Cancelling..."
+    // and progress the worker had posted before it may show on the way, each
+    // for a moment; nothing else may.
+    SendWithin(app->Control(kCancelButton), BM_CLICK, 0, 0);
+    const std::vector<std::wstring> seen =
+        TextsUntil([&] { return app->Status(); }, L"Export cancelled.", kStateTimeoutMs);
+    for (const auto& text : seen) {
+        EXPECT_TRUE(text == L"Cancelling..." || text == L"Export cancelled." || IsProgressText(text, kClipFrames))
+            << "status texts after Cancel:" << Printable(seen);
+    }
+    EXPECT_EQ(seen.back(), L"Export cancelled.") << "status texts after Cancel:" << Printable(seen);
     ExpectIdle(*app);
     EXPECT_EQ(app->ProgressPosition(), 0);
-    Sleep(500);
-    EXPECT_EQ(FindTopLevel(app->ProcessId(), L"KadrixV2Done", L"Done"), nullptr) << "a cancelled export shows no popup";
+    // The ending has been handled, and the popup would have come with it.
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(FindDonePopup(app->ProcessId()), nullptr) << "a cancelled export shows no popup";
+    EXPECT_TRUE(Eventually("no FFmpeg left running under the program",
+                           [&] { return ChildrenOf(app->ProcessId(), L"ffmpeg.exe").empty(); },
+                           [&] { return std::to_string(ChildrenOf(app->ProcessId(), L"ffmpeg.exe").size()) + " still running"; }));
     EXPECT_FALSE(FileExists(out / L"cancelled.mp4")) << "a cancelled export left a video behind";
+    EXPECT_FALSE(FileExists(out / L"cancelled.kadrix-temp-1.mp4")) << "a cancelled export left its temporary file";
 }
 
 TEST_F(ExportTest, ExportNeedsASequenceAndAnEncoder) {
@@ -244,12 +255,12 @@ TEST_F(ExportTest, ExportNeedsASequenceAndAnEncoder) {
         auto app = Launch(L"");
         ASSERT_TRUE(app);
         app->PostClick(kExportButton);
-        HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"No Sequence", 10000);
+        HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"No Sequence", kStateTimeoutMs);
         ASSERT_NE(box, nullptr) << "no \"No Sequence\" message box";
         EXPECT_EQ(MessageBoxText(box), L"No sequence loaded. Browse for an image file first.");
         EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", L"Export Video"), nullptr);
         ASSERT_TRUE(PressDialogButton(box, IDOK));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+        ASSERT_TRUE(Closes(box));
         ASSERT_TRUE(app->Settle());
         EXPECT_EQ(app->Status(), L"Ready");
         ExpectIdle(*app);
@@ -268,59 +279,69 @@ TEST_F(ExportTest, ExportNeedsASequenceAndAnEncoder) {
         << "status texts seen:" << Printable(seen);
     ASSERT_EQ(seen.back(), kLoadedText);
     app->PostClick(kExportButton);
-    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"FFmpeg Missing", 10000);
+    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"FFmpeg Missing", kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "no \"FFmpeg Missing\" message box";
     EXPECT_EQ(MessageBoxText(box), L"FFmpeg not found.\n\nPlace ffmpeg.exe next to KadrixV2.exe or add it to your PATH.");
     EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", L"Export Video"), nullptr);
     ASSERT_TRUE(PressDialogButton(box, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    ASSERT_TRUE(Closes(box));
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(app->Status(), kLoadedText);
     ExpectIdle(*app);
 }
 
 TEST_F(ExportTest, ClosingDuringAnExportAsksFirstAndSavesTheChoices) {
-    auto app = OpenClip();
+    auto app = OpenClip(true);
     ASSERT_TRUE(app);
     const std::pair<int, int> choices[] = {{kFpsCombo, 6},    {kQualityCombo, 4}, {kCodecCombo, 1}, {kPresetCombo, 8},
                                            {kFormatCombo, 1}, {kGpuCombo, 0},     {kAlphaCombo, 2}};
     for (const auto& [combo, index] : choices) ASSERT_TRUE(app->Choose(combo, index)) << "combo " << combo;
+    ASSERT_TRUE(HoldStandInAt(StandInFolder(), 10));
     TempFolder out;
     ASSERT_NO_FATAL_FAILURE(ExportTo(*app, out / L"closed.mov", L"clip.mov"));
-    ASSERT_TRUE(TextBecomes([&] { return app->Status().substr(0, 12); }, L"Encoding... ", 60000));
+    ASSERT_TRUE(ShowsProgress(*app, 10, kClipFrames));
 
     // No: the window and the export stay.
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
-    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Confirm Exit", 10000);
+    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Confirm Exit", kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "closing during an export asked nothing";
     EXPECT_EQ(MessageBoxText(box), L"Encoding in progress. Cancel and exit?");
     ASSERT_TRUE(PressDialogButton(box, IDNO));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    ASSERT_TRUE(Closes(box));
     ASSERT_TRUE(app->Settle());
     EXPECT_TRUE(app->Exists());
     EXPECT_TRUE(first_.Running());
-    const std::wstring before = app->Status();
-    EXPECT_TRUE(IsExportRunningText(before)) << Narrow(before);
+    EXPECT_TRUE(IsExportRunningText(app->Status())) << Narrow(app->Status());
     EXPECT_TRUE(app->Visible(kCancelButton));
-    EXPECT_TRUE(WaitUntil([&] { return app->Status() != before; }, 30000)) << "the export stopped moving after No";
-    // Two seconds into the progress the speed and the time left join the text.
+    ASSERT_TRUE(HoldStandInAt(StandInFolder(), 20));
+    EXPECT_TRUE(ShowsProgress(*app, 20, kClipFrames)) << "the export stopped moving after No";
+
+    // Two seconds into the progress the speed and the time left join the
+    // text. The stand-in moves on a frame each time the window has shown the
+    // one before, so the frames keep coming however slowly the machine runs.
+    int frame = 20;
     std::wstring estimated;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(Eventually(
+        "the speed and the time left in the status line",
         [&] {
             estimated = app->Status();
-            return HasTimeLeft(estimated) || !IsExportRunningText(estimated);
+            if (HasTimeLeft(estimated)) return true;
+            const bool shown = estimated.find(L"(frame " + std::to_wstring(frame) + L" / ") != std::wstring::npos;
+            if (shown && frame + 1 < kClipFrames) HoldStandInAt(StandInFolder(), ++frame);
+            return false;
         },
-        30000));
-    EXPECT_TRUE(HasTimeLeft(estimated) && IsProgressText(estimated, kClipFrames)) << Narrow(estimated);
+        [&] { return "\"" + Narrow(estimated) + "\" with the stand-in at frame " + std::to_string(frame); }));
+    EXPECT_TRUE(IsProgressText(estimated, kClipFrames)) << Narrow(estimated);
     if (HasTimeLeft(estimated)) KeepPicture(app->Handle(), L"export_time_left");
 
     // Yes: the export is cancelled and the program ends normally.
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
-    box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Confirm Exit", 10000);
-    ASSERT_NE(box, nullptr);
+    box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Confirm Exit", kStateTimeoutMs);
+    ASSERT_NE(box, nullptr) << "the second close asked nothing; the status line reads \"" << Narrow(app->Status())
+                            << "\"";
     ASSERT_TRUE(PressDialogButton(box, IDYES));
-    const auto code = first_.WaitForExit(30000);
-    ASSERT_TRUE(code.has_value()) << "the program still runs 30 s after Yes";
+    const auto code = first_.WaitForExit(kStateTimeoutMs);
+    ASSERT_TRUE(code.has_value()) << "the program still runs " << kStateTimeoutMs << " ms after Yes";
     EXPECT_EQ(*code, 0u);
 
     const std::pair<const wchar_t*, int> saved[] = {{L"fps", 6},    {L"quality", 4}, {L"codec", 1},
@@ -341,15 +362,15 @@ TEST_F(ExportTest, OutputOnOneOfTheFramesIsRefusedBeforeAnythingStarts) {
     ASSERT_TRUE(app);
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
 
-    HWND dialog = OpenSaveDialog(*app, 15000);
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ChooseDialogFileType(dialog, 3)) << "could not choose \"All Files (*.*)\"";
     ASSERT_TRUE(SetDialogFileName(dialog, victim));
     bool asked = false;
-    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDYES, 15000, &asked));
+    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStateTimeoutMs, &asked));
     EXPECT_TRUE(asked) << "the dialog did not ask before replacing an existing file";
 
-    HWND box = WaitForOwnedDialog(app->ProcessId(), app->Handle(), 10000);
+    HWND box = WaitForOwnedDialog(app->ProcessId(), app->Handle(), kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "no message box refused the frame as output; status: " << Narrow(app->Status());
     EXPECT_EQ(GetDlgItem(box, kFileNameField), nullptr) << "that is a file dialog, not a message box";
     const std::wstring message = MessageBoxText(box);
@@ -358,10 +379,14 @@ TEST_F(ExportTest, OutputOnOneOfTheFramesIsRefusedBeforeAnythingStarts) {
     EXPECT_EQ(app->Status(), kLoadedText);
     ExpectIdle(*app);
     ASSERT_TRUE(PressDialogButton(box, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    ASSERT_TRUE(Closes(box));
 
-    Sleep(1500);  // an export that started anyway would show by now
+    // The click's handler has returned: an export it started would have put
+    // the window in its exporting state by now, and a dialog it opened next
+    // would be there, shown or not.
     ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(FindOwnedDialog(app->ProcessId(), app->Handle()), nullptr);
+    EXPECT_EQ(TopLevelWindows(app->ProcessId(), L"#32770", false), std::vector<HWND>{});
     EXPECT_EQ(app->Status(), kLoadedText);
     ExpectIdle(*app);
     EXPECT_EQ(ReadBytes(victim), original) << "the frame file was changed";

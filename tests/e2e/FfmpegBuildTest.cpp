@@ -101,12 +101,12 @@ protected:
 
     HWND OpenOptions(KadrixWindow& app) {
         app.PostClick(kOptionsButton);
-        return WaitForOptions(app.ProcessId(), 10000);
+        return WaitForOptions(app.ProcessId(), kStateTimeoutMs);
     }
 
     void CloseOptions(HWND options) {
         ASSERT_TRUE(PressDialogButton(options, IDOK));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+        ASSERT_TRUE(Closes(options));
     }
 
     TempFolder build_;
@@ -180,7 +180,7 @@ TEST_F(FfmpegBuildTest, ASmallerBuildMarksItsMissingEncodersAndRefusesExportsTha
 
     // Export with AMF: the message, before any save dialog, and nothing runs.
     app->PostClick(kExportButton);
-    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Encoder Missing", 10000);
+    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Encoder Missing", kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "no \"Encoder Missing\" message box";
     EXPECT_EQ(MessageBoxText(box), L"This FFmpeg has no h264_amf encoder, which H.264 with AMD AMF needs.\n\nChoose "
                                    L"another GPU Accel or Codec, or use an FFmpeg build that includes h264_amf.\n\n"
@@ -188,7 +188,7 @@ TEST_F(FfmpegBuildTest, ASmallerBuildMarksItsMissingEncodersAndRefusesExportsTha
     KeepPicture(box, L"encoder_missing_box");
     EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", L"Export Video"), nullptr);
     ASSERT_TRUE(PressDialogButton(box, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    ASSERT_TRUE(Closes(box));
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(app->Status(), kLoadedText);
     EXPECT_FALSE(PathExists(build_ / L"commands.txt")) << "FFmpeg was started";
@@ -239,7 +239,7 @@ TEST_F(FfmpegBuildTest, AnFfmpegThatNeverAnswersNeitherDelaysNorHoldsTheWindow) 
 
     const ULONGLONG closing = GetTickCount64();
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
-    const auto code = first_.WaitForExit(10000);
+    const auto code = first_.WaitForExit(kStateTimeoutMs);
     EXPECT_EQ(code.value_or(12345), 0u) << "the program did not end while FFmpeg hung";
     std::printf("closed after %llu ms\n", GetTickCount64() - closing);
     // Lets the stand-in go.

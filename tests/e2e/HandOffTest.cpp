@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <winternl.h>
+
 #include "AppTest.h"
 #include "driver/SettingsFile.h"
 #include "../windows/TestFiles.h"
@@ -11,6 +13,14 @@ namespace e2e {
 namespace {
 
 const wchar_t* const kThreeLoaded = L"Loaded 3 selected files as sequence.";
+
+// Handles open to the object, in every process: a later instance holds one to
+// the single-instance mutex from its start until it has handed its path over
+// or given up.
+ULONG HandlesTo(HANDLE object) {
+    PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+    return NtQueryObject(object, ObjectBasicInformation, &info, sizeof info, nullptr) == 0 ? info.HandleCount : 0;
+}
 
 class HandOffTest : public AppTest {
 protected:
@@ -29,8 +39,8 @@ protected:
     // Each ends, with exit code 0.
     void ExpectEachEndsWithZero(const std::vector<ChildProcess>& instances) {
         for (const auto& instance : instances) {
-            const auto code = instance.WaitForExit(20000);
-            ASSERT_TRUE(code.has_value()) << "a second instance still runs after 20 s";
+            const auto code = instance.WaitForExit(kStateTimeoutMs);
+            ASSERT_TRUE(code.has_value()) << "a second instance still runs after " << kStateTimeoutMs << " ms";
             EXPECT_EQ(*code, 0u);
         }
     }
@@ -69,7 +79,26 @@ TEST_F(HandOffTest, ThreeFramesHandedOverTogetherOpenAsOneSelection) {
     ASSERT_TRUE(app);
     ASSERT_EQ(app->Status(), L"Ready");
 
+    // Three starts under Wine on a busy machine can lie further apart than
+    // the half second that makes paths one selection, as a shell's never
+    // do. So the program's window thread is held still while they start:
+    // each hand-off then waits in its SendMessage, and the open timer cannot
+    // fire before all three are there.
+    HANDLE windowThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, app->ThreadId());
+    ASSERT_NE(windowThread, nullptr);
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"KadrixV2_SingleInstance");
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_NE(SuspendThread(windowThread), static_cast<DWORD>(-1));
     auto seconds = StartTogether({L"a_0007.png", L"a_0002.png", L"a_0005.png"});
+    // The program's handle, this one and one for each instance that has
+    // found the mutex taken and gone on to hand its path over.
+    const auto together = Eventually(
+        "the three instances to open the single-instance mutex", [&] { return HandlesTo(mutex) == 5; },
+        [&] { return std::to_string(HandlesTo(mutex)) + " handle(s) to it"; });
+    ResumeThread(windowThread);
+    CloseHandle(windowThread);
+    CloseHandle(mutex);
+    ASSERT_TRUE(together);
     const auto seen = TextsUntil([&] { return app->Status(); }, kThreeLoaded, kLoadTimeoutMs);
     ExpectEachEndsWithZero(seconds);
     // One drain: no single-frame or two-frame load on the way.
@@ -85,11 +114,11 @@ TEST_F(HandOffTest, SamePathTwiceOpensOnceAndAnEmptyHandOffChangesNothing) {
 
     // Without a path a second instance ends at once and hands nothing over.
     ChildProcess empty = StartInstance(L"");
-    const auto emptyCode = empty.WaitForExit(5000);
-    ASSERT_TRUE(emptyCode.has_value()) << "a second instance without a path still runs after 5 s";
+    const auto emptyCode = empty.WaitForExit(kStateTimeoutMs);
+    ASSERT_TRUE(emptyCode.has_value()) << "a second instance without a path still runs after " << kStateTimeoutMs << " ms";
     EXPECT_EQ(*emptyCode, 0u);
-    Sleep(800);  // longer than the pending-open timer
-    EXPECT_TRUE(app->Settle());
+    // A path it had handed over would be opened now.
+    EXPECT_TRUE(app->OpenQueuedPathsNow());
     EXPECT_EQ(app->Status(), L"Ready");
     EXPECT_EQ(app->FileField(), L"");
 
@@ -123,8 +152,8 @@ TEST_F(HandOffTest, InstancesStartedTogetherWithNoneRunningEndAsOneSelection) {
             }
             return ended.size() == 2;
         },
-        30000, 20);
-    ASSERT_TRUE(settled) << ended.size() << " of the three instances ended within 30 s; two should";
+        kStateTimeoutMs, 20);
+    ASSERT_TRUE(settled) << ended.size() << " of the three instances ended within " << kStateTimeoutMs << " ms; two should";
     for (const auto* instance : ended) EXPECT_EQ(instance->WaitForExit(0).value_or(12345), 0u);
     ASSERT_NE(program, nullptr);
 
@@ -133,7 +162,9 @@ TEST_F(HandOffTest, InstancesStartedTogetherWithNoneRunningEndAsOneSelection) {
     KadrixWindow app(window);
     ASSERT_TRUE(app.LabelProblem().empty()) << Narrow(app.LabelProblem());
     const auto seen = TextsUntil([&] { return app.Status(); }, kThreeLoaded, kLoadTimeoutMs);
-    Sleep(1000);  // a late second drain would show itself by now
+    // Every instance has handed its path over and ended: a path the first
+    // drain missed would be opened now.
+    ASSERT_TRUE(app.OpenQueuedPathsNow());
     const bool oneDrain = std::all_of(seen.begin(), seen.end(),
                                       [](const std::wstring& text) { return text == L"Ready" || text == kThreeLoaded; });
     EXPECT_TRUE(oneDrain && app.Status() == kThreeLoaded)
@@ -173,6 +204,8 @@ public:
         mutex_ = CreateMutexW(nullptr, TRUE, L"KadrixV2_SingleInstance");
         ownsName_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
     }
+    // Handles open to the mutex, this one's included.
+    ULONG MutexHandles() const { return HandlesTo(mutex_); }
     ~StandInFirstInstance() {
         HideWindow();
         if (mutex_) CloseHandle(mutex_);
@@ -217,22 +250,40 @@ TEST_F(HandOffTest, SecondInstanceWaitsForTheFirstWindowThenSendsItsPath) {
     ASSERT_TRUE(standIn.OwnsName()) << "the single-instance mutex is taken already";
     received.clear();
 
-    // Without a path there is nothing to wait for.
-    ULONGLONG start = GetTickCount64();
-    ChildProcess empty = StartInstance(L"");
-    const auto emptyCode = PumpUntilExit(empty, 10000);
-    ASSERT_TRUE(emptyCode.has_value()) << "a second instance without a path still runs after 10 s";
-    EXPECT_EQ(*emptyCode, 0u);
-    EXPECT_LT(GetTickCount64() - start, 3000u) << "a second instance without a path waited";
+    auto opened = [&](const ChildProcess& instance) {
+        return Eventually(
+            "the second instance to open the single-instance mutex", [&] { return standIn.MutexHandles() >= 2; },
+            [&] {
+                return std::to_string(standIn.MutexHandles()) + " handle(s) to it, the instance " +
+                       (instance.Running() ? "running" : "ended");
+            });
+    };
 
-    // The first instance's window comes 1.5 s late: the path still arrives.
+    // Without a path there is nothing to wait for: it ends well within the
+    // five seconds an instance with a path waits for the window, counted
+    // from the moment it found the mutex taken (Wine's start-up before that
+    // takes what it takes).
+    ChildProcess empty = StartInstance(L"");
+    ASSERT_TRUE(Eventually(
+        "the instance without a path to open the single-instance mutex, or to end",
+        [&] { return standIn.MutexHandles() >= 2 || !empty.Running(); },
+        [&] { return std::to_string(standIn.MutexHandles()) + " handle(s) to it, the instance running"; }));
+    const ULONGLONG found = GetTickCount64();
+    const auto emptyCode = PumpUntilExit(empty, kStateTimeoutMs);
+    ASSERT_TRUE(emptyCode.has_value()) << "a second instance without a path still runs after " << kStateTimeoutMs << " ms";
+    EXPECT_EQ(*emptyCode, 0u);
+    EXPECT_LT(GetTickCount64() - found, 4000u) << "a second instance without a path waited";
+
+    // The first instance's window comes only after the second instance has
+    // found the mutex taken and begun to look for the window: the path
+    // still arrives.
     const std::wstring path = frames / L"a_0004.png";
     ChildProcess waiting = StartInstance(Quoted(path));
-    Sleep(1500);
+    ASSERT_TRUE(opened(waiting));
     ASSERT_TRUE(waiting.Running()) << "the second instance did not wait for the window";
     ASSERT_TRUE(standIn.ShowWindowNow());
-    const auto waitingCode = PumpUntilExit(waiting, 10000);
-    ASSERT_TRUE(waitingCode.has_value()) << "the second instance still runs 10 s after the window came";
+    const auto waitingCode = PumpUntilExit(waiting, kStateTimeoutMs);
+    ASSERT_TRUE(waitingCode.has_value()) << "the second instance still runs " << kStateTimeoutMs << " ms after the window came";
     EXPECT_EQ(*waitingCode, 0u);
     ASSERT_EQ(received.size(), 1u) << "expected one WM_COPYDATA";
     EXPECT_EQ(received[0].id, 0x4B41u);
@@ -242,11 +293,11 @@ TEST_F(HandOffTest, SecondInstanceWaitsForTheFirstWindowThenSendsItsPath) {
     standIn.HideWindow();
 
     // No window ever: it gives up after its wait, without hanging.
-    start = GetTickCount64();
+    const ULONGLONG start = GetTickCount64();
     ChildProcess lost = StartInstance(Quoted(path));
-    const auto lostCode = PumpUntilExit(lost, 20000);
+    const auto lostCode = PumpUntilExit(lost, kStateTimeoutMs);
     const ULONGLONG waited = GetTickCount64() - start;
-    ASSERT_TRUE(lostCode.has_value()) << "a second instance with no window to hand to still runs after 20 s";
+    ASSERT_TRUE(lostCode.has_value()) << "a second instance with no window to hand to still runs after " << kStateTimeoutMs << " ms";
     EXPECT_EQ(*lostCode, 0u);
     EXPECT_GE(waited, 4500u) << "it gave up before waiting five seconds for the window";
     EXPECT_EQ(received.size(), 1u);

@@ -131,16 +131,16 @@ Screenshot CaptureTallClient(HWND main) {
     const int offsetX = origin.x - window.left, offsetY = origin.y - window.top;
     auto captureWithClientAt = [&](int clientTop) {
         SetWindowPos(main, nullptr, -offsetX, clientTop - offsetY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        Screenshot shot, again;
+        // Each try compares its picture with the one before, taken a poll apart.
+        Screenshot before, now;
         WaitUntil(
             [&] {
-                shot = CaptureClient(main);
-                Sleep(200);
-                again = CaptureClient(main);
-                return !shot.Empty() && shot.pixels == again.pixels;
+                before = std::move(now);
+                now = CaptureClient(main);
+                return !now.Empty() && now.pixels == before.pixels;
             },
-            5000, 20);
-        return again;
+            kStateTimeoutMs, 200);
+        return now;
     };
     Screenshot top = captureWithClientAt(0);
     if (client.bottom <= screenHeight || top.Empty()) return top;
@@ -175,7 +175,7 @@ protected:
 
     void Close(KadrixWindow& app) {
         PostMessageW(app.Handle(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(first_.WaitForExit(15000).has_value()) << "the program did not end after WM_CLOSE";
+        EXPECT_TRUE(first_.WaitForExit(kStateTimeoutMs).has_value()) << "the program did not end after WM_CLOSE";
     }
 
     TempFolder frames_;
@@ -270,7 +270,7 @@ TEST_F(HighDpiTest, At144DpiEverySizeOfTheMainWindowIsOneAndAHalfTimesAsLarge) {
     // names the FFmpeg found beside the program), its Close button 80 x 28 at
     // (195, 180).
     app->PostClick(kOptionsButton);
-    HWND options = WaitForOptions(app->ProcessId(), 10000);
+    HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(options, nullptr) << "no Options window";
     ExpectCentredOn(options, app->Handle(), 450, 345);
     const RECT close = RectInParent(GetDlgItem(options, IDOK));

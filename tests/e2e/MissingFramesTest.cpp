@@ -45,7 +45,7 @@ protected:
     // save dialog or nothing came instead.
     HWND AskedAboutGaps(KadrixWindow& app) {
         app.PostClick(kExportButton);
-        HWND box = WaitForTopLevel(app.ProcessId(), L"#32770", kQuestionTitle, 10000);
+        HWND box = WaitForTopLevel(app.ProcessId(), L"#32770", kQuestionTitle, kStateTimeoutMs);
         if (!box) ADD_FAILURE() << "Export of a range with a hole asked nothing";
         EXPECT_EQ(FindTopLevel(app.ProcessId(), L"#32770", L"Export Video"), nullptr)
             << "the save dialog came before the question";
@@ -54,7 +54,7 @@ protected:
 
     void Answer(HWND box, int button) {
         ASSERT_TRUE(PressDialogButton(box, button));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+        ASSERT_TRUE(Closes(box));
     }
 
     TempFolder frames;
@@ -81,7 +81,7 @@ TEST_F(MissingFramesTest, TheSummaryNamesTheHoleAndTheTimelineMarksItInEveryThem
                 shot = CaptureClientSettled(app->Control(kTimeline));
                 return !shot.Empty() && ColourDistance(shot.At(hole, below), kTickRed) <= 6;
             },
-            5000, 50);
+            kStateTimeoutMs, 50);
         ASSERT_FALSE(shot.Empty());
         EXPECT_LE(ColourDistance(shot.At(hole, below), kTickRed), 6) << Narrow(ColourText(shot.At(hole, below)));
         EXPECT_LE(ColourDistance(shot.At(hole - 1, below), kTickRed), 6);
@@ -103,9 +103,11 @@ TEST_F(MissingFramesTest, ExportAsksBeforeTheSaveDialogAndHoldsOnYes) {
     EXPECT_EQ(MessageBoxText(box), kHeldQuestion);
     KeepPicture(box, L"missing_frames_question");
     ASSERT_NO_FATAL_FAILURE(Answer(box, IDCANCEL));
-    Sleep(1000);  // a save dialog that came anyway would show by now
+    // The click's handler has returned, or sits in the next dialog's loop:
+    // a save dialog that came anyway is there now, shown or not yet.
     ASSERT_TRUE(app->Settle());
-    EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", L"Export Video"), nullptr) << "Cancel went on to the save dialog";
+    EXPECT_EQ(TopLevelWindows(app->ProcessId(), L"#32770", false), std::vector<HWND>{})
+        << "Cancel went on to another dialog: " << DescribeTopLevels(app->ProcessId());
     EXPECT_EQ(app->Status(), kLoadedText);
     EXPECT_TRUE(app->Enabled(kExportButton));
 
@@ -113,21 +115,21 @@ TEST_F(MissingFramesTest, ExportAsksBeforeTheSaveDialogAndHoldsOnYes) {
     box = AskedAboutGaps(*app);
     ASSERT_NE(box, nullptr);
     ASSERT_NO_FATAL_FAILURE(Answer(box, IDNO));
-    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", 15000);
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "No did not go on to the save dialog";
     ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(Closes(dialog));
 
     // Yes: the held export, 12 frame times for the numbers 1 to 12.
     box = AskedAboutGaps(*app);
     ASSERT_NE(box, nullptr);
     ASSERT_NO_FATAL_FAILURE(Answer(box, IDYES));
-    dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", 15000);
+    dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "Yes did not go on to the save dialog";
     const std::wstring output = TestOutputFolder() + L"\\window_gaps_held.mp4";
     DeleteFileW(output.c_str());
     ASSERT_TRUE(SetDialogFileName(dialog, output));
-    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, 15000));
+    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs));
     std::vector<std::wstring> seen;
     const bool ended = WaitUntil(
         [&] {
@@ -135,7 +137,7 @@ TEST_F(MissingFramesTest, ExportAsksBeforeTheSaveDialogAndHoldsOnYes) {
             if (seen.empty() || seen.back() != text) seen.push_back(text);
             return text == L"Export complete!" || text.rfind(L"FFmpeg", 0) == 0 || text.rfind(L"Export c", 0) == 0;
         },
-        120000, 5);
+        300000, 5);
     ASSERT_TRUE(ended) << "status texts seen:" << Printable(seen);
     EXPECT_EQ(seen.back(), L"Export complete!") << "status texts seen:" << Printable(seen);
     for (const std::wstring& text : seen) {
@@ -155,11 +157,11 @@ TEST_F(MissingFramesTest, ASequenceWithoutHolesAsksNothing) {
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
     EXPECT_EQ(app->Summary(), L"full  \u2502  12 frames  \u2502  64x48  \u2502  png");
 
-    HWND dialog = OpenSaveDialog(*app, 15000);
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
     EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", kQuestionTitle), nullptr);
     ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(Closes(dialog));
 
     // A range that stays clear of the hole asks nothing either.
     TerminateStartedPrograms();
@@ -167,11 +169,11 @@ TEST_F(MissingFramesTest, ASequenceWithoutHolesAsksNothing) {
     ASSERT_TRUE(app);
     ASSERT_TRUE(app->Type(kRangeStartEdit, L"2"));
     ASSERT_TRUE(app->Type(kRangeEndEdit, L"5"));
-    dialog = OpenSaveDialog(*app, 15000);
+    dialog = OpenSaveDialog(*app, kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "a range without a hole did not go straight to the save dialog";
     EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", kQuestionTitle), nullptr);
     ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(Closes(dialog));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
     // Presses the gear button and waits for the Options window.
     static HWND OpenOptions(KadrixWindow& app) {
         app.PostClick(kOptionsButton);
-        return WaitForOptions(app.ProcessId(), 10000);
+        return WaitForOptions(app.ProcessId(), kStateTimeoutMs);
     }
 
     // Whether the switch's box shows its tick: a pixel on the tick's long
@@ -35,7 +35,7 @@ protected:
                 seen = shot.At(9, top + 7);
                 return ColourDistance(seen, expected) <= 2;
             },
-            3000, 50);
+            kStateTimeoutMs, 50);
         if (ok) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the switch's tick should " << (shown ? "" : "not ") << "show: the box reads "
                                            << Narrow(ColourText(seen)) << " where " << Narrow(ColourText(expected))
@@ -77,18 +77,18 @@ TEST_F(OptionsTest, OpensCentredHoldsTheMainWindowAndClosesEveryWay) {
         // The gear again, with the main window in front: the same window
         // comes forward, no second one.
         app->BringToFront();
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app->Handle(); }, 3000))
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app->Handle(); }, kStateTimeoutMs))
             << "could not put the main window in front";
         SendWithin(app->Control(kOptionsButton), BM_CLICK, 0, 0);
-        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; }, 3000))
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; }, kStateTimeoutMs))
             << "the open Options window did not come forward";
         ASSERT_TRUE(app->Settle());
         EXPECT_EQ(TopLevelWindows(app->ProcessId(), kOptionsClass, false), std::vector<HWND>{options});
 
         ASSERT_TRUE(way.close(options));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000)) << "Options did not close";
+        ASSERT_TRUE(Closes(options)) << "Options did not close";
         EXPECT_TRUE(IsWindowEnabled(app->Handle())) << "the main window stays disabled after Options closed";
-        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app->Handle(); }, 3000))
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app->Handle(); }, kStateTimeoutMs))
             << "the main window did not come back to the front";
     }
 }
@@ -115,7 +115,7 @@ TEST_F(OptionsTest, PopupSwitchIsSavedWithEveryClick) {
 
     // A normal close keeps the value the two clicks came back to.
     ASSERT_TRUE(PressDialogButton(options, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+    ASSERT_TRUE(Closes(options));
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
     ASSERT_EQ(first_.WaitForExit(30000).value_or(12345), 0u);
     EXPECT_EQ(ReadSetting(L"showExportDone"), 1);

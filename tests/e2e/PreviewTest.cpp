@@ -104,7 +104,7 @@ TEST_F(PreviewTest, TransparentPartShowsTheChosenBacking) {
                 }
                 return wrong.empty();
             },
-            5000, 100);
+            kStateTimeoutMs, 100);
         EXPECT_EQ(wrong, "") << "image drawn at (" << fit.x << "," << fit.y << ") " << fit.width << " x " << fit.height;
         EXPECT_FALSE(KeepScreenshot(shot, backing.name).empty());
     }

@@ -44,7 +44,7 @@ TEST_F(StartupTest, FrameOnTheCommandLineOpensItsWholeSequence) {
             panel = CaptureClient(preview);
             return !panel.Empty() && ColourDistance(panel.At(panel.width / 8, panel.height / 2), 0xFF0000) <= 8;
         },
-        5000, 100);
+        kStateTimeoutMs, 100);
     EXPECT_TRUE(red) << "the preview shows " << Narrow(ColourText(panel.At(panel.width / 8, panel.height / 2)))
                      << " where the first frame's red bar belongs";
     KeepPicture(app->Handle(), L"main_window_loaded");

@@ -14,18 +14,23 @@ kadrix_warnings(kadrix_e2e_driver)
 file(GLOB KADRIX_E2E_TEST_SOURCES CONFIGURE_DEPENDS ${KADRIX_E2E_DIR}/*.cpp)
 if(KADRIX_E2E_TEST_SOURCES)
   add_executable(kadrix_e2e_tests ${KADRIX_E2E_TEST_SOURCES} ${PROJECT_SOURCE_DIR}/tests/windows/TestFiles.cpp)
-  target_link_libraries(kadrix_e2e_tests PRIVATE kadrix_e2e_driver GTest::gtest)
+  target_link_libraries(kadrix_e2e_tests PRIVATE kadrix_e2e_driver GTest::gtest ntdll)
   kadrix_warnings(kadrix_e2e_tests)
   if(TARGET KadrixV2)
     add_dependencies(kadrix_e2e_tests KadrixV2)
   endif()
-  # A stand-in ffmpeg.exe that answers from files a test writes beside it,
-  # in a folder of its own below the test program.
+  # A stand-in ffmpeg.exe that answers from files a test writes beside it
+  # and runs an export for as long as a test wants, in a folder of its own
+  # below the test programs.
   add_executable(kadrix_fake_ffmpeg ${KADRIX_E2E_DIR}/fake-ffmpeg/FakeFfmpeg.cpp)
   set_target_properties(kadrix_fake_ffmpeg PROPERTIES OUTPUT_NAME ffmpeg
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-ffmpeg)
   kadrix_warnings(kadrix_fake_ffmpeg)
   add_dependencies(kadrix_e2e_tests kadrix_fake_ffmpeg)
+  # The export job's tests hold a job running with it too.
+  if(TARGET kadrix_windows_tests)
+    add_dependencies(kadrix_windows_tests kadrix_fake_ffmpeg)
+  endif()
 endif()
 
 if(EXISTS ${KADRIX_E2E_DIR}/demo/DemoRun.cpp)

@@ -11,6 +11,11 @@
 namespace e2e {
 namespace {
 
+// The Options window's line naming the FFmpeg's version, and how long the
+// program may take asking ffmpeg.exe (three starts of it under Wine).
+constexpr int kFfmpegVersionLine = 1003;
+constexpr DWORD kFfmpegAnswerTimeoutMs = 90000;
+
 struct Palette {
     const wchar_t* name;  // as the theme list shows it, at the theme's index
     uint32_t background;
@@ -70,7 +75,7 @@ std::string Mismatches(const Screenshot& shot, const Sight& sight, const Palette
 // Looks until the window shows the palette at every probe (a repaint, or a
 // window uncovered by bringing it to the front, takes a moment) or timeoutMs
 // passes. Empty when it does; otherwise what the last picture showed.
-std::string ShowsPalette(const Sight& sight, const Palette& palette, Screenshot* shot, DWORD timeoutMs = 3000) {
+std::string ShowsPalette(const Sight& sight, const Palette& palette, Screenshot* shot, DWORD timeoutMs = kStateTimeoutMs) {
     std::string wrong;
     WaitUntil(
         [&] {
@@ -91,7 +96,6 @@ class ThemeTest : public AppTest {
 protected:
     static void SetUpTestSuite() {
         frames = std::make_unique<TempFolder>();
-        // Long enough an export that Options can be opened while it runs.
         framesWritten = WriteBarFrames(frames->path, L"shot_", 1, 120, 640, 360);
     }
     static void TearDownTestSuite() { frames.reset(); }
@@ -102,8 +106,11 @@ protected:
         ASSERT_TRUE(DeleteSettings());
     }
 
-    std::unique_ptr<KadrixWindow> OpenFrames() {
-        auto app = Launch(Quoted(*frames / L"shot_0001.png"));
+    // In the program as built, or in a copy whose stand-in FFmpeg holds each
+    // export until the test finishes it.
+    std::unique_ptr<KadrixWindow> OpenFrames(bool standIn = false) {
+        const std::wstring first = Quoted(*frames / L"shot_0001.png");
+        auto app = standIn ? LaunchWithStandIn(first) : Launch(first);
         if (!app) return nullptr;
         const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
         if (!loaded) {
@@ -159,13 +166,14 @@ std::unique_ptr<TempFolder> ThemeTest::frames;
 bool ThemeTest::framesWritten = false;
 
 TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
-    auto app = OpenFrames();
+    auto app = OpenFrames(true);
     ASSERT_TRUE(app);
     ASSERT_TRUE(app->Type(kRangeStartEdit, L"61"));
     TempFolder out;
     HWND options = StartExportWithOptionsOpen(*app, out / L"themes.mp4");
     ASSERT_NE(options, nullptr);
-    HWND popup = WaitForDonePopup(app->ProcessId(), 300000);
+    ASSERT_TRUE(FinishStandIn(StandInFolder()));
+    HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(popup, nullptr) << "no \"Done\" popup; the status line reads \"" << Narrow(app->Status()) << "\"";
     ASSERT_TRUE(IsWindow(options));
 
@@ -187,7 +195,6 @@ TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
             }
         }
     }
-    KeepPicture(options, L"options");
     KeepPicture(popup, L"done_popup");
 }
 
@@ -202,11 +209,19 @@ TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
         const Palette& palette = kThemes[theme];
         SCOPED_TRACE(Narrow(palette.name));
         app->PostClick(kOptionsButton);
-        HWND options = WaitForOptions(app->ProcessId(), 10000);
+        HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
         ASSERT_NE(options, nullptr);
         ASSERT_TRUE(ChooseInList(GetDlgItem(options, kThemeList), theme));
+        if (theme == 0) {
+            // The picture names the FFmpeg in use once the program has asked
+            // it; FfmpegBuildTest holds the line to its text.
+            HWND version = GetDlgItem(options, kFfmpegVersionLine);
+            if (!WaitUntil([&] { return TextOf(version) != L"FFmpeg (version unknown)"; }, kFfmpegAnswerTimeoutMs, 50))
+                std::printf("the options picture names no FFmpeg version: the program's question went unanswered\n");
+            KeepPicture(options, L"options");
+        }
         ASSERT_TRUE(PressDialogButton(options, IDOK));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+        ASSERT_TRUE(Closes(options));
         for (const auto& sight : sights) {
             Screenshot shot;
             const std::string wrong = ShowsPalette(sight, palette, &shot);
@@ -216,7 +231,7 @@ TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
     }
     EXPECT_EQ(ReadSetting(L"theme", -1), -1) << "the theme was saved before the program closed";
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
-    ASSERT_EQ(first_.WaitForExit(30000).value_or(12345), 0u);
+    ASSERT_EQ(first_.WaitForExit(kStateTimeoutMs).value_or(12345), 0u);
     EXPECT_EQ(ReadSetting(L"theme"), 3);
 }
 

@@ -91,7 +91,7 @@ protected:
                 mismatch = TimelineMismatch(shot, TrackX(in, n, width), TrackX(out, n, width), TrackX(current, n, width));
                 return mismatch.empty();
             },
-            3000, 50);
+            kStateTimeoutMs, 50);
         if (!mismatch.empty()) KeepScreenshot(shot, L"timeline_mismatch");
         return mismatch;
     }

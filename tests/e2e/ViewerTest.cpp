@@ -10,6 +10,7 @@
 namespace e2e {
 namespace {
 
+constexpr UINT kPlaybackTickMessage = WM_APP + 41;  // the playback clock's "a frame may be due" to the preview
 constexpr UINT kPaintedFrameMessage = WM_APP + 42;  // answered with the frame the preview last painted
 constexpr uint32_t kLightCell = 0xDCDCDC;
 constexpr uint32_t kMidCell = 0xB4B4B4;
@@ -161,10 +162,10 @@ TEST_F(ViewerTest, SpacePlaysFromTheCurrentFrameAndStopsOnTheFrameShown) {
     ASSERT_TRUE(app->Choose(kFpsCombo, 2));  // "23.976"
     ASSERT_TRUE(app->Focus(app->Control(kFpsCombo)));
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    ASSERT_TRUE(TextBecomes([&] { return app->FrameText(); }, L"Frame 2", 5000));
+    ASSERT_TRUE(TextBecomes([&] { return app->FrameText(); }, L"Frame 2", kStateTimeoutMs));
 
     ASSERT_TRUE(app->PostKey(VK_SPACE));
-    ASSERT_TRUE(WaitUntil([&] { return IsPlayingText(app->Status(), L"23.976"); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return IsPlayingText(app->Status(), L"23.976"); }, kStateTimeoutMs))
         << Narrow(app->Status());
     // The labels follow the frames: several different frames within a second or two.
     std::vector<std::wstring> seen;
@@ -174,22 +175,25 @@ TEST_F(ViewerTest, SpacePlaysFromTheCurrentFrameAndStopsOnTheFrameShown) {
             if (seen.empty() || seen.back() != counter) seen.push_back(counter);
             return seen.size() >= 5;
         },
-        5000, 5);
+        kStateTimeoutMs, 5);
     EXPECT_GE(seen.size(), 5u) << Printable(seen);
     Screenshot status = CaptureClientSettled(app->StatusLabel());
     EXPECT_FALSE(KeepScreenshot(status, L"viewer_playing_status").empty());
     EXPECT_EQ(app->ComboText(kFpsCombo), L"23.976") << "Space reached the list";
 
     ASSERT_TRUE(app->PostKey(VK_SPACE));
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, 5000));
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, kStateTimeoutMs));
     ASSERT_TRUE(app->Settle());
-    // Stopped: the labels name the frame on screen and stay there.
+    // Stopped: the labels name the frame on screen and stay there, even
+    // when a playback tick comes after the stop.
     const std::wstring counter = app->CounterText();
-    Sleep(300);
-    EXPECT_EQ(app->CounterText(), counter);
     const int shown = _wtoi(counter.c_str());
-    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == shown - 1; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == shown - 1; }, kStateTimeoutMs))
         << "painted " << PaintedFrame(*app) << ", labels say " << Narrow(counter);
+    ASSERT_TRUE(PostMessageW(app->Control(kPreviewPanel), kPlaybackTickMessage, 0, 0));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(app->CounterText(), counter);
+    EXPECT_EQ(PaintedFrame(*app), shown - 1);
 }
 
 TEST_F(ViewerTest, LPlaysAndKStopsWithAButtonFocusedWhereSpacePressesTheButton) {
@@ -202,14 +206,14 @@ TEST_F(ViewerTest, LPlaysAndKStopsWithAButtonFocusedWhereSpacePressesTheButton) 
     HWND gear = app->Control(kOptionsButton);
     ASSERT_TRUE(app->Focus(gear));
     ASSERT_TRUE(app->PostKey('L'));
-    EXPECT_TRUE(WaitUntil([&] { return IsPlayingText(app->Status(), L"24"); }, 5000)) << Narrow(app->Status());
+    EXPECT_TRUE(WaitUntil([&] { return IsPlayingText(app->Status(), L"24"); }, kStateTimeoutMs)) << Narrow(app->Status());
     ASSERT_TRUE(app->PostKey('K'));
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, 5000));
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, kStateTimeoutMs));
 
     // Space on the gear button presses it: Options opens, nothing plays.
     ASSERT_TRUE(app->Focus(gear));
     ASSERT_TRUE(app->PostKey(VK_SPACE));
-    HWND options = WaitForOptions(app->ProcessId(), 10000);
+    HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
     EXPECT_NE(options, nullptr) << "Space on the focused button did not press it";
     EXPECT_FALSE(IsPlayingText(app->Status(), L"24"));
     if (options) {

@@ -184,12 +184,23 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnWithOutputInOnePipe) {
 }
 
 TEST(ChildProcess, StopEndsAChildThatIgnoresSigterm) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ScopedFd readEnd(ends[0]), writeEnd(ends[1]);
     int error = 0;
-    ChildProcess child = ChildProcess::Start({"/bin/sh", "-c", "trap '' TERM; while :; do sleep 0.05; done"},
-                                             STDERR_FILENO, error);
+    // "ready" once SIGTERM is ignored: a stop before that would find a shell
+    // that SIGTERM still ends.
+    ChildProcess child = ChildProcess::Start(
+        {"/bin/sh", "-c", "trap '' TERM; echo ready; while :; do sleep 0.05; done"}, writeEnd.Get(), error);
+    writeEnd.Close();
     ASSERT_TRUE(child.Started());
     const pid_t pid = child.Pid();
-    ASSERT_FALSE(child.WaitFor(std::chrono::milliseconds(200)));
+    std::string said;
+    char buffer[64];
+    for (ssize_t n; said.find('\n') == std::string::npos && (n = read(readEnd.Get(), buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    ASSERT_EQ(said, "ready\n");
+    ASSERT_FALSE(child.WaitFor(std::chrono::milliseconds(0))) << "the shell ended by itself";
     const auto start = std::chrono::steady_clock::now();
     child.Stop(std::chrono::milliseconds(300));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));

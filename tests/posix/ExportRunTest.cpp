@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PosixTestFiles.h"
+#include "StandInFfmpeg.h"
 #include "export/EncoderDiscovery.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
@@ -310,28 +311,28 @@ pid_t GroupOf(pid_t pid) {
 }
 
 TEST_F(ExportRunTest, ACancelStopsFfmpegAndLeavesTheOldVideo) {
-    // 6000 frames (links to one picture) with a gap, so the job also has a list.
+    // Frames with a gap, so the job also has a list; the stand-in FFmpeg
+    // runs until it is stopped, however quick the machine.
     const std::string frames = folder_ + "/frames";
     MakeFolder(frames);
-    WriteFlatTga(frames + "/picture.tga", 64, 48, Grey(100));
-    for (int n = 1; n <= 6001; ++n) {
-        if (n == 3000) continue;
-        ASSERT_EQ(symlink("picture.tga", (frames + "/long_" + std::to_string(n) + ".tga").c_str()), 0);
-    }
+    for (int n : {1, 2, 3, 5, 6}) WriteFlatTga(frames + "/long_" + std::to_string(n) + ".tga", 64, 48, Grey(100));
     const SequenceRecord sequence = DetectSequence(Wide(frames + "/long_1.tga"));
-    ASSERT_EQ(sequence.frameCount, 6000);
+    ASSERT_EQ(sequence.frameCount, 5);
+    const std::string standIn = folder_ + "/stand-in";
+    MakeFolder(standIn);
+    const std::string ffmpeg = WriteStandInFfmpeg(standIn);
+    ASSERT_FALSE(ffmpeg.empty());
+    ASSERT_TRUE(HoldStandInAt(standIn, 2));
     const std::string video = folder_ + "/long.mp4";
     WriteBytes(video, "the old video");
 
-    ExportOptions options;
-    options.presetIndex = 8;  // veryslow: long enough to be caught running
     std::atomic<bool> cancel(false);
     std::vector<pid_t> running;
     pid_t group = 0;
     const ExportRunResult result = RunExport(
-        sequence, options, Wide(video), encoder_,
-        [&](int done, int total) {
-            if (cancel.load() || done >= total) return;
+        sequence, ExportOptions{}, Wide(video), Wide(ffmpeg),
+        [&](int done, int) {
+            if (cancel.load() || done != 2) return;
             running = FfmpegChildren();
             if (running.size() == 1) group = GroupOf(running[0]);
             cancel = true;
@@ -345,13 +346,16 @@ TEST_F(ExportRunTest, ACancelStopsFfmpegAndLeavesTheOldVideo) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, kCancelledText);
-    EXPECT_LT(result.framesWritten, 6000);
+    EXPECT_EQ(result.framesWritten, 2);
     // Reaped, not a zombie: the pid is gone altogether.
     EXPECT_NE(kill(running[0], 0), 0);
     EXPECT_EQ(errno, ESRCH);
     EXPECT_EQ(ReadBytes(video), "the old video");
     EXPECT_TRUE(Leftovers(folder_).empty());
     EXPECT_TRUE(Entries(tmp_).empty());
+    // The job handed FFmpeg its list.
+    EXPECT_NE(ReadBytes(standIn + "/commands.txt").find(" -f concat "), std::string::npos)
+        << ReadBytes(standIn + "/commands.txt");
 }
 
 TEST_F(ExportRunTest, EveryOtherEndingLeavesTheOldVideoAsItWas) {

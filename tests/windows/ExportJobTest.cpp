@@ -156,7 +156,7 @@ protected:
     void RunToItsEnd(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
                      const std::wstring& encoderPath) {
         StartExport(window, sequence, options, output, encoderPath, holdGaps);
-        Pump(240000);
+        Pump(600000);
         ASSERT_TRUE(ending.done) << "no WM_EXPORT_DONE";
         JoinExportWorker();
         EXPECT_FALSE(IsExportRunning());
@@ -365,41 +365,53 @@ TEST_F(ExportJobTest, ApostrophesAndNonAsciiNamesReachFfmpegIntact) {
     ExportsCompletely(list, ExportOptions(), L"unicode_list \x043A\x0430\x0434\x0440.mp4");
 }
 
+// The stand-in ffmpeg.exe the build leaves beside this program
+// (tests/e2e/fake-ffmpeg), copied into folder with its order: an export it
+// runs reports frame and goes on until it is ended.
+std::wstring PlaceStandIn(const std::wstring& folder, int frame) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring built = self;
+    built = built.substr(0, built.find_last_of(L'\\')) + L"\\fake-ffmpeg\\ffmpeg.exe";
+    const std::wstring placed = folder + L"\\ffmpeg.exe";
+    if (!CopyFileW(built.c_str(), placed.c_str(), FALSE)) return L"";
+    if (!WriteBytes(folder + L"\\hold", std::to_string(frame) + "\n")) return L"";
+    return placed;
+}
+
 TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
-    ASSERT_TRUE(WriteShadedFrame(frames / L"big.png", 1280, 720, 1));
-    // The same picture many times over: a list job long enough to cancel.
-    SequenceRecord sequence;
-    sequence.loaded = true;
-    sequence.explicitList = true;
-    sequence.framePaths.assign(3000, frames / L"big.png");
-    sequence.frameCount = 3000;
-    sequence.lastNumber = 2999;
-    ExportOptions slow;
-    slow.presetIndex = 8;  // veryslow
-    slow.codecIndex = 1;
+    WriteSequence(L"c_", 1, 3);
+    const SequenceRecord sequence = BuildSequenceFromFiles({frames / L"c_0001.png", frames / L"c_0003.png"});
+    ASSERT_TRUE(sequence.explicitList) << "the job should have a frame list to clean up";
+    // The stand-in holds the job at its first frame until the cancel ends it.
+    TempFolder standInFolder;
+    const std::wstring standIn = PlaceStandIn(standInFolder.path, 1);
+    ASSERT_FALSE(standIn.empty()) << "no stand-in FFmpeg beside the test program";
 
     // The user agreed to replace this file with a finished video, not to lose it.
     const std::string oldVideo = "the video that was there before";
     ASSERT_TRUE(WriteBytes(Output(L"cancelled.mp4"), oldVideo));
 
-    StartExport(window, sequence, slow, Output(L"cancelled.mp4"), encoder);
-    const ULONGLONG deadline = GetTickCount64() + 120000;
+    StartExport(window, sequence, ExportOptions(), Output(L"cancelled.mp4"), standIn);
+    const ULONGLONG deadline = GetTickCount64() + 300000;
     MSG message;
     while (ending.progress.empty() && !ending.done && GetTickCount64() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     }
-    ASSERT_FALSE(ending.progress.empty()) << "the job never reported progress";
+    ASSERT_FALSE(ending.progress.empty()) << "the job never reported progress" << (ending.done ? "; it ended with \"" +
+                                              Narrow(ending.text) + "\"" : std::string("; it is still running"));
+    EXPECT_EQ(ending.progress.front().first, 1u) << "not the frame the stand-in reports";
     ASSERT_TRUE(IsExportRunning());
     EXPECT_TRUE(FileExists(FrameListPath()));
     EXPECT_EQ(TemporaryFilesIn(outputFolder), std::vector<std::wstring>{L"cancelled.kadrix-temp-1.mp4"})
         << "FFmpeg writes beside the chosen file";
 
     // A second start while the job runs changes nothing.
-    StartExport(window, sequence, ExportOptions(), Output(L"second.mp4"), encoder);
+    StartExport(window, sequence, ExportOptions(), Output(L"second.mp4"), standIn);
 
     CancelExport();
-    Pump(60000);
+    Pump(300000);
     ASSERT_TRUE(ending.done);
     EXPECT_EQ(ending.text, L"Export cancelled.");
     EXPECT_EQ(ending.success, 0u);

@@ -67,7 +67,7 @@ std::set<std::string> PresetsWritten(NvencPresetNames names) {
 
 TEST(FfmpegProbe, LearnsTheTestBuildsVersionEncodersAndPresetNames) {
     ASSERT_TRUE(FileExists(Encoder())) << "KADRIX_TEST_FFMPEG must name the Windows ffmpeg.exe";
-    const FfmpegFacts facts = ProbeFfmpeg(Encoder(), 30000);
+    const FfmpegFacts facts = ProbeFfmpeg(Encoder(), 300000);
     ASSERT_TRUE(facts.known);
     EXPECT_TRUE(facts.version.known);
     std::printf("test FFmpeg: version %s, %zu encoders\n", facts.version.text.c_str(), facts.encoders.size());

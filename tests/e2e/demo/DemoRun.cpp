@@ -65,8 +65,17 @@ int Run(const std::wstring& appPath, const std::wstring& frame, const std::wstri
     Say(L"title: " + app.Title());
     Say(L"range: " + app.RangeStart() + L" to " + app.RangeEnd() + L", " + app.CounterText());
 
-    Sleep(300);  // the preview paints after the load
-    const Screenshot shot = CaptureClient(app.Handle());
+    // The preview paints the first frame after the load, once a worker has
+    // decoded it; the panel answers this message with the frame it painted last.
+    const UINT paintedFrameMessage = WM_APP + 42;
+    LRESULT painted = -1;
+    if (!WaitUntil(
+            "the preview to paint the first frame",
+            [&] { return (painted = SendWithin(app.Control(kPreviewPanel), paintedFrameMessage, 0, 0)) == 0; },
+            [&] { return "the preview's last painted frame " + std::to_string(painted); }, kStartMs)) {
+        return Fail(L"the preview did not paint the first frame");
+    }
+    const Screenshot shot = CaptureClientSettled(app.Handle(), kStartMs);
     if (shot.Empty() || !shot.SavePng(shotPath)) return Fail(L"could not save the screenshot to " + shotPath);
     Say(L"screenshot: " + shotPath);
 
@@ -106,16 +115,21 @@ int Run(const std::wstring& appPath, const std::wstring& frame, const std::wstri
     if (!ended) return Fail(L"the export did not end within ten minutes; the status line reads \"" + last + L"\"");
     if (last != L"Export complete!") return Fail(L"the export ended with \"" + last + L"\"");
 
-    if (HWND done = WaitForTopLevel(app.ProcessId(), L"KadrixV2Done", L"Done", 5000)) {
+    // The popup comes with the ending, so it is there once that has been handled.
+    if (!app.Settle()) return Fail(L"the program stopped answering after the export");
+    if (HWND done = FindTopLevel(app.ProcessId(), L"KadrixV2Done", L"Done")) {
         Say(L"the \"Done\" popup is open; closing it");
         PostMessageW(done, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !IsWindow(done); }, 10000);
+        if (!WaitUntil("the popup to close", [&] { return !IsWindow(done); }, [&] { return DescribeWindow(done); },
+                       kStartMs)) {
+            return Fail(L"the \"Done\" popup did not close");
+        }
     }
     if (!PathExists(video)) return Fail(L"the export reported success but " + video + L" does not exist");
 
     PostMessageW(app.Handle(), WM_CLOSE, 0, 0);
-    const auto exitCode = program.WaitForExit(30000);
-    if (!exitCode) return Fail(L"the program did not end within 30 seconds of being closed");
+    const auto exitCode = program.WaitForExit(kStartMs);
+    if (!exitCode) return Fail(L"the program did not end within a minute of being closed");
     if (*exitCode != 0) return Fail(L"the program ended with exit code " + std::to_wstring(*exitCode));
     Say(L"video: " + video);
     Say(L"the program closed with exit code 0");

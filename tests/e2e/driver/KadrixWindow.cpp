@@ -13,13 +13,14 @@ namespace e2e {
 HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitUntil(
+        "the visible main window of process " + std::to_string(pid),
         [&] {
             // Visible only once WM_CREATE has made every control.
             const auto windows = TopLevelWindows(pid, kMainWindowClass, true);
             found = windows.empty() ? nullptr : windows.front();
             return found != nullptr;
         },
-        timeoutMs, 20);
+        [&] { return DescribeTopLevels(pid); }, timeoutMs, 20);
     return found;
 }
 
@@ -117,7 +118,10 @@ bool KadrixWindow::Focus(HWND control) {
     SetForegroundWindow(window_);
     SetFocus(control);
     AttachThreadInput(self, thread_, FALSE);
-    return WaitUntil([&] { return Focused() == control; }, 2000);
+    return WaitUntil(
+        "the focus on " + DescribeWindow(control), [&] { return Focused() == control; },
+        [&] { return "the focus on " + (Focused() ? DescribeWindow(Focused()) : std::string("no window")); },
+        kStateTimeoutMs);
 }
 
 bool KadrixWindow::PostKey(UINT virtualKey) {
@@ -146,7 +150,17 @@ bool KadrixWindow::Settle() {
     HWND combo = Control(kFpsCombo);
     const LPARAM token = ++settleToken_ + 0x4B00;
     if (!PostMessageW(combo, CB_SETITEMDATA, 0, token)) return false;
-    return WaitUntil([&] { return SendWithin(combo, CB_GETITEMDATA, 0, 0) == token; }, kAnswerTimeoutMs);
+    LRESULT seen = 0;
+    return WaitUntil(
+        "the program to handle what was posted to it (item data " + std::to_string(token) + ")",
+        [&] { return (seen = SendWithin(combo, CB_GETITEMDATA, 0, 0)) == token; },
+        [&] { return "item data " + std::to_string(seen); }, kStateTimeoutMs);
+}
+
+bool KadrixWindow::OpenQueuedPathsNow() {
+    // The program stops the timer and takes the whole queue, whichever of
+    // the two WM_TIMERs comes first; the other finds the queue empty.
+    return PostMessageW(window_, WM_TIMER, kOpenTimerId, 0) && Settle();
 }
 
 void KadrixWindow::TimelineMouse(UINT message, int x, int y) {
@@ -180,11 +194,12 @@ bool KadrixWindow::ResizeClient(int width, int height) {
     SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return WaitUntil(
+        "a client area of " + std::to_string(width) + " x " + std::to_string(height),
         [&] {
             const SIZE size = ClientSize();
             return size.cx == width && size.cy == height;
         },
-        1000);
+        [&] { return std::to_string(ClientSize().cx) + " x " + std::to_string(ClientSize().cy); }, kStateTimeoutMs);
 }
 
 void KadrixWindow::BringToFront() {

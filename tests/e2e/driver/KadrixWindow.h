@@ -27,6 +27,8 @@ enum KadrixControl : int {
 };
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";
+// The main window's timer that opens the queued paths (500 ms after the last).
+constexpr UINT_PTR kOpenTimerId = 1;
 
 // The main window of process pid (of any process when pid is 0), once it is shown.
 HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs);
@@ -79,6 +81,11 @@ public:
     bool Type(int editId, const std::wstring& text);
     // Returns once the program has handled every message posted to it so far.
     bool Settle();
+    // The open timer made to fire now, then Settle: every path the program
+    // had queued (handed over, dropped, from its command line) has been
+    // opened, or turned down, when it returns. Where a test checks that a
+    // path opened nothing, this is the moment after which it never will.
+    bool OpenQueuedPathsNow();
 
     // The mouse on the timeline, at client coordinates of the timeline; the
     // real pointer is moved there too, so the two never disagree.

@@ -31,13 +31,15 @@ bool PressKeyOn(HWND control, UINT virtualKey) {
     SetForegroundWindow(GetAncestor(control, GA_ROOT));
     SetFocus(control);
     AttachThreadInput(self, thread, FALSE);
+    auto focus = [&]() -> HWND {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
     const bool focused = WaitUntil(
-        [&] {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof info;
-            return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
-        },
-        2000);
+        "the focus on " + DescribeWindow(control), [&] { return focus() == control; },
+        [&] { return "the focus on " + (focus() ? DescribeWindow(focus()) : std::string("no window")); },
+        kStateTimeoutMs);
     if (!focused) return false;
     const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);

@@ -69,23 +69,19 @@ ChildProcess StartProgram(const std::wstring& exe, const std::wstring& argumentT
     return ChildProcess(info.hProcess, info.dwProcessId);
 }
 
-namespace {
-
-// The programs process started (the program's FFmpeg runs), still running.
-std::vector<DWORD> ChildrenOf(DWORD process) {
+std::vector<DWORD> ChildrenOf(DWORD process, const wchar_t* exeName) {
     std::vector<DWORD> children;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return children;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == process && entry.th32ProcessID != process)
+        if (entry.th32ParentProcessID == process && entry.th32ProcessID != process &&
+            (!exeName || lstrcmpiW(entry.szExeFile, exeName) == 0))
             children.push_back(entry.th32ProcessID);
     CloseHandle(snapshot);
     return children;
 }
-
-}  // namespace
 
 int TerminateStartedPrograms() {
     std::vector<HANDLE> handles;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -39,6 +40,10 @@ ChildProcess StartProgram(const std::wstring& exe, const std::wstring& argumentT
 // Ends every program StartProgram started that still runs, waits until each
 // has gone, and returns how many had to be ended.
 int TerminateStartedPrograms();
+
+// The processes process started that still run (the program's FFmpeg runs),
+// only those of the program file exeName when it is given.
+std::vector<DWORD> ChildrenOf(DWORD process, const wchar_t* exeName = nullptr);
 
 // Ends one process by id (a first instance left over from an earlier run).
 bool TerminateProcessById(DWORD id);

@@ -36,15 +36,18 @@ bool ConfirmSaveDialog(HWND dialog, int overwriteAnswer, DWORD timeoutMs, bool* 
     const DWORD pid = ProcessOf(dialog);
     if (!PressDialogButton(dialog, IDOK)) return false;
     return WaitUntil(
+        "the save dialog to close",
         [&] {
             if (HWND question = FindOwnedDialog(pid, dialog)) {
                 if (asked) *asked = true;
                 PressDialogButton(question, overwriteAnswer);
-                WaitUntil([&] { return !IsWindow(question); }, 5000);
+                WaitUntil(
+                    "the overwrite question to close", [&] { return !IsWindow(question); },
+                    [&] { return DescribeWindow(question); }, kStateTimeoutMs);
             }
             return !IsWindow(dialog);
         },
-        timeoutMs, 20);
+        [&] { return DescribeTopLevels(pid); }, timeoutMs, 20);
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include "driver/Environment.h"
 #include "driver/Wait.h"
+#include "driver/WindowQuery.h"
 #include "sequence/GdiPlus.h"
 
 namespace e2e {
@@ -110,17 +111,23 @@ bool OnTopAcrossClient(HWND window) {
 }  // namespace
 
 Screenshot CaptureClientSettled(HWND window, DWORD timeoutMs) {
+    // Each try compares its picture with the one before, taken a poll apart.
     Screenshot last;
+    bool onTop = false, same = false;
     WaitUntil(
+        "the screen to show " + DescribeWindow(window) + " on top and still",
         [&] {
-            const Screenshot first = CaptureClient(window);
-            last = first;
-            if (!OnTopAcrossClient(window)) return false;
-            Sleep(150);
-            last = CaptureClient(window);
-            return !last.Empty() && first.pixels == last.pixels;
+            Screenshot now = CaptureClient(window);
+            onTop = OnTopAcrossClient(window);
+            same = !now.Empty() && now.width == last.width && now.height == last.height && now.pixels == last.pixels;
+            last = std::move(now);
+            return onTop && same;
         },
-        timeoutMs, 20);
+        [&] {
+            return std::string(onTop ? "it on top" : "it covered at a corner or the middle") +
+                   (same ? ", the picture still" : ", the picture still changing");
+        },
+        timeoutMs, 150);
     return last;
 }
 

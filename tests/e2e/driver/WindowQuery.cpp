@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "driver/Environment.h"
 #include "driver/Wait.h"
 
 namespace e2e {
@@ -88,7 +89,11 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title
 
 HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title, DWORD timeoutMs) {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindTopLevel(pid, className, title)) != nullptr; }, timeoutMs, 20);
+    WaitUntil(
+        "a window " + Narrow(className ? className : L"") + " \"" + Narrow(title) + "\" of process " +
+            std::to_string(pid),
+        [&] { return (found = FindTopLevel(pid, className, title)) != nullptr; }, [&] { return DescribeTopLevels(pid); },
+        timeoutMs, 20);
     return found;
 }
 
@@ -101,8 +106,23 @@ HWND FindOwnedDialog(DWORD pid, HWND owner, HWND except) {
 
 HWND WaitForOwnedDialog(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindOwnedDialog(pid, owner, except)) != nullptr; }, timeoutMs, 20);
+    WaitUntil(
+        "a dialog of process " + std::to_string(pid) + " owned by " + DescribeWindow(owner),
+        [&] { return (found = FindOwnedDialog(pid, owner, except)) != nullptr; }, [&] { return DescribeTopLevels(pid); },
+        timeoutMs, 20);
     return found;
+}
+
+std::string DescribeWindow(HWND window) {
+    if (!IsWindow(window)) return "a window that is gone";
+    return Narrow(ClassOf(window)) + " \"" + Narrow(TextOf(window)) + "\"" + (IsWindowVisible(window) ? "" : " (hidden)");
+}
+
+std::string DescribeTopLevels(DWORD pid) {
+    std::string text;
+    for (HWND window : TopLevelWindows(pid, nullptr)) text += (text.empty() ? "" : ", ") + DescribeWindow(window);
+    const std::string whose = pid ? "of process " + std::to_string(pid) : std::string("at all");
+    return text.empty() ? "no visible top-level window " + whose : "these visible windows " + whose + ": " + text;
 }
 
 std::wstring MessageBoxText(HWND box) {

@@ -33,6 +33,12 @@ HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const std::wstring& ti
 HWND FindOwnedDialog(DWORD pid, HWND owner, HWND except = nullptr);
 HWND WaitForOwnedDialog(DWORD pid, HWND owner, DWORD timeoutMs, HWND except = nullptr);
 
+// What a failed wait saw: the visible top-level windows of pid (of every
+// process when pid is 0), each as class "title", or that there are none.
+std::string DescribeTopLevels(DWORD pid);
+// A window as class "title" (visible or hidden), or that it is gone.
+std::string DescribeWindow(HWND window);
+
 // The message of a message box: the texts of its static controls, joined.
 std::wstring MessageBoxText(HWND box);
 

@@ -1,15 +1,18 @@
-// A stand-in ffmpeg.exe for the end-to-end tests: it answers the program's
-// questions about the build from text files a test writes beside it, so the
-// window can be shown an FFmpeg built without some encoders, or one that
-// never answers. Files beside it:
+// A stand-in ffmpeg.exe for the tests: it answers the program's questions
+// about the build from text files a test writes beside it, so the window can
+// be shown an FFmpeg built without some encoders, or one that never answers,
+// and it runs an export for exactly as long as a test wants. Files beside it:
 //   version.txt, encoders.txt, help.txt - printed for -version, -encoders
 //                                         and -h (nothing when missing)
 //   hang                                - every run waits while it is
 //                                         there (at most 60 s)
-// Any other run (an export) appends its command line to commands.txt and
-// fails with exit code 1, making no video.
+// Any other run is an export: it appends its command line to commands.txt,
+// then does what the first file of the export table below that exists
+// beside it asks for. With none of them it fails with exit code 1, making no
+// video.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,15 +27,25 @@ std::wstring Beside(const std::wstring& name) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void PrintFile(const std::wstring& name) {
-    HANDLE file = CreateFileW(Beside(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+std::string ReadBeside(const std::wstring& name) {
+    std::string text;
+    HANDLE file = CreateFileW(Beside(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
     std::vector<char> buffer(64 * 1024);
-    DWORD read = 0, written = 0;
+    DWORD read = 0;
     while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0)
-        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), buffer.data(), read, &written, nullptr);
+        text.append(buffer.data(), read);
     CloseHandle(file);
+    return text;
 }
+
+void Print(const std::string& text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void PrintFile(const std::wstring& name) { Print(ReadBeside(name)); }
 
 void RecordCommandLine() {
     HANDLE file = CreateFileW(Beside(L"commands.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
@@ -47,6 +60,61 @@ void RecordCommandLine() {
     CloseHandle(file);
 }
 
+// One statistics line as FFmpeg's -stats prints it, ended with a CR.
+std::string StatsLine(long frame) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "frame=%5ld fps= 12 q=28.0 size=%8ldkB time=00:00:%02ld.%02ld bitrate= 900.0kbits/s speed=0.5x    \r",
+                  frame, frame * 4, frame / 24 % 60, frame % 24 * 4);
+    return line;
+}
+
+bool WriteOutput(const std::wstring& output, const std::string& bytes) {
+    HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// "finish" and "fail N", each alone on the first line; anything else is a
+// frame number (none: 0).
+int HoldUntilTold(const std::wstring& output) {
+    // FFmpeg makes its output file at the start, as -y allows.
+    if (!WriteOutput(output, "")) {
+        Print("Error: the stand-in cannot write its output\r\n");
+        return 1;
+    }
+    for (;;) {
+        std::string order = ReadBeside(L"hold");
+        order = order.substr(0, order.find_first_of("\r\n"));
+        if (order == "finish") return WriteOutput(output, "a video from the stand-in FFmpeg\n") ? 0 : 1;
+        if (order.rfind("fail ", 0) == 0) {
+            Print("Error: the stand-in was told to fail\r\n");
+            return std::atoi(order.c_str() + 5);
+        }
+        if (!Exists(Beside(L"hold"))) return 1;  // the test went away
+        Print(StatsLine(std::atol(order.c_str())));
+        // FFmpeg prints its statistics about twice a second; a little more
+        // often here keeps the waits of the tests short.
+        Sleep(100);
+    }
+}
+
+// What an export does; the first whose file is beside the program wins.
+struct ExportBehaviour {
+    const wchar_t* file;
+    int (*run)(const std::wstring& output);
+};
+const ExportBehaviour kExportBehaviours[] = {
+    // Progress lines for the frame number the file holds, until it says
+    // "finish" (a small file at the output, exit code 0) or "fail N" (exit
+    // code N).
+    {L"hold", HoldUntilTold},
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -58,5 +126,10 @@ int wmain(int argc, wchar_t** argv) {
         if (argument == L"-h") return PrintFile(L"help.txt"), 0;
     }
     RecordCommandLine();
+    // FFmpeg takes its output last.
+    const std::wstring output = argc > 1 ? argv[argc - 1] : L"";
+    for (const ExportBehaviour& behaviour : kExportBehaviours) {
+        if (Exists(Beside(behaviour.file))) return behaviour.run(output);
+    }
     return 1;
 }
