@@ -191,15 +191,14 @@ bool KadrixWindow::ResizeClient(int width, int height) {
     const DWORD extended = static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE));
     RECT outer = {0, 0, width, height};
     if (!AdjustWindowRectEx(&outer, style, FALSE, extended)) return false;
+    // Without SWP_ASYNCWINDOWPOS the move is handled by the window's own
+    // thread before SetWindowPos returns, so the size seen next is the one
+    // the window took, or kept.
     SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return WaitUntil(
-        "a client area of " + std::to_string(width) + " x " + std::to_string(height),
-        [&] {
-            const SIZE size = ClientSize();
-            return size.cx == width && size.cy == height;
-        },
-        [&] { return std::to_string(ClientSize().cx) + " x " + std::to_string(ClientSize().cy); }, kStateTimeoutMs);
+    if (!Settle()) return false;
+    const SIZE size = ClientSize();
+    return size.cx == width && size.cy == height;
 }
 
 void KadrixWindow::BringToFront() {

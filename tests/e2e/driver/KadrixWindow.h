@@ -95,7 +95,8 @@ public:
     // BM_CLICK, posted: the click may open a modal window.
     void PostClick(int id);
     SIZE ClientSize() const;
-    // Sizes the window so that its client area is width x height.
+    // Sizes the window so that its client area is width x height; false when
+    // the window keeps another size (it has a least size).
     bool ResizeClient(int width, int height);
     void BringToFront();
 
