@@ -7,7 +7,15 @@
 //   hang                                - every run waits while it is
 //                                         there (at most 60 s)
 // Any other run (an export) appends its command line to commands.txt and
-// fails with exit code 1, making no video.
+// fails with exit code 1, making no video, unless one of these is there:
+//   succeed                             - the export prints progress.txt
+//                                         (when there) and exits 0, still
+//                                         making no video, as a wrapper that
+//                                         loses FFmpeg's status would
+//   hold-export                         - the export writes its process id
+//                                         to export-pid.txt, then waits
+//                                         while hold-export is there (at
+//                                         most 60 s)
 #include <windows.h>
 
 #include <string>
@@ -47,6 +55,18 @@ void RecordCommandLine() {
     CloseHandle(file);
 }
 
+void HoldExport() {
+    HANDLE file = CreateFileW(Beside(L"export-pid.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const std::string pid = std::to_string(GetCurrentProcessId());
+        DWORD written = 0;
+        WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    for (int waited = 0; waited < 600 && Exists(Beside(L"hold-export")); ++waited) Sleep(100);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -58,5 +78,12 @@ int wmain(int argc, wchar_t** argv) {
         if (argument == L"-h") return PrintFile(L"help.txt"), 0;
     }
     RecordCommandLine();
+    if (Exists(Beside(L"hold-export"))) {
+        HoldExport();
+    }
+    if (Exists(Beside(L"succeed"))) {
+        PrintFile(L"progress.txt");
+        return 0;
+    }
     return 1;
 }
