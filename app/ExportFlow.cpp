@@ -18,6 +18,7 @@
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
 #include "view/RangeText.h"
+#include "view/Timeline.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ void ReadOptionsFromControls() {
     appSettings.alphaIndex = ComboSelection(alphaCombo);
     appSettings.rangeStart = RangeNumber(rangeStartEdit);
     appSettings.rangeEnd = RangeNumber(rangeEndEdit);
+    // The fields hold frame numbers as they are; 0 is a frame of its own.
+    appSettings.rangeExact = true;
 }
 
 void StartExportFlow() {
@@ -125,6 +128,9 @@ void StartExportFlow() {
                     L"FFmpeg Missing", MB_ICONERROR);
         return;
     }
+    // The fields may still hold typed numbers past the sequence or in the
+    // wrong order; they show what the markers show before the export takes them.
+    ShowRangeInEdits();
     ReadOptionsFromControls();
     if (RefuseMissingEncoder()) return;
     bool holdGaps = false;
@@ -155,18 +161,20 @@ void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
     MainTaskbar().Show(mainWindow, percent);
 }
 
-void ShowExportResult(bool success, const std::wstring& message) {
+void ShowExportResult(ExportDoneKind kind, const std::wstring& message) {
+    const bool videoWritten = kind == kExportComplete || kind == kExportWarned;
     EnableWindow(exportButton, TRUE);
     EnableWindow(browseButton, TRUE);
     ShowWindow(cancelButton, SW_HIDE);
     InvalidateRect(exportButton, nullptr, TRUE);
-    SendMessageW(progressControl, PBM_SETPOS, success ? 100 : 0, 0);
+    SendMessageW(progressControl, PBM_SETPOS, videoWritten ? 100 : 0, 0);
     SetWindowTextW(statusLabel, message.c_str());
-    // A cancel is the user's own doing, not a failure to point out.
-    if (success || exportJob.cancelRequested.load()) {
+    // A cancel is the user's own doing, not a failure to point out; a warned
+    // video is written, but the taskbar says something needs a look.
+    if (kind == kExportComplete || exportJob.cancelRequested.load()) {
         MainTaskbar().Clear(mainWindow);
     } else {
         MainTaskbar().Fail(mainWindow);
     }
-    if (success && appSettings.showExportDone) OpenDonePopup();
+    if (kind == kExportComplete && appSettings.showExportDone) OpenDonePopup();
 }

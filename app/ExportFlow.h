@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "export/ExportJob.h"
 
 // Copies the option lists and the range fields into appSettings.
 void ReadOptionsFromControls();
@@ -9,4 +10,4 @@ void StartExportFlow();
 // WM_EXPORT_PROGRESS: frames done of the total.
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal);
 // WM_EXPORT_DONE: the controls back to idle and the outcome shown.
-void ShowExportResult(bool success, const std::wstring& message);
+void ShowExportResult(ExportDoneKind kind, const std::wstring& message);

@@ -160,8 +160,9 @@ void OnAlphaChosen() {
 }
 
 void OnCancel() {
-    CancelExport();
-    SetWindowTextW(statusLabel, L"Cancelling...");
+    // Refused when the job's ending is already on its way: the status line
+    // then shows that ending, not a cancel that will never come.
+    if (CancelExport()) SetWindowTextW(statusLabel, L"Cancelling...");
 }
 
 LRESULT OnCommand(WPARAM wParam) {
@@ -175,7 +176,12 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
     case kIdRangeStart:
-    case kIdRangeEnd: if (code == EN_CHANGE) ApplyRangeEdits(); break;
+    case kIdRangeEnd:
+        if (code == EN_CHANGE) ApplyRangeEdits();
+        // Typed text stays while it is typed; once the field is left it shows
+        // the frame the marker stands on, the one the export will take.
+        if (code == EN_KILLFOCUS) ShowRangeInEdits();
+        break;
     default: break;
     }
     // After the handlers above: a format or alpha choice may have moved GPU Accel.
@@ -199,7 +205,7 @@ LRESULT OnTimer(HWND window, WPARAM timerId) {
 LRESULT OnExportDone(WPARAM wParam, LPARAM lParam) {
     // The worker allocated the text and handed it over with the message.
     wchar_t* text = reinterpret_cast<wchar_t*>(lParam);
-    ShowExportResult(wParam != 0, text ? text : L"");
+    ShowExportResult(static_cast<ExportDoneKind>(wParam), text ? text : L"");
     delete[] text;
     return 0;
 }

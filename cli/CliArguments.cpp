@@ -155,10 +155,10 @@ std::wstring ReadRange(const std::wstring& value, ExportOptions& options) {
         return RangeSyntaxText(value);
     }
     if (first > last) return RangeOrderText(first, last);
-    // The options read an end of 0 as "the sequence's last frame".
-    if (last == 0) return RangeEndsAtZeroText(first, last);
     options.rangeStart = static_cast<int32_t>(first);
     options.rangeEnd = static_cast<int32_t>(last);
+    // Frame numbers as they are: a sequence that starts at 0 can end there.
+    options.rangeExact = true;
     return L"";
 }
 
@@ -317,10 +317,10 @@ CliParse ParseCliArguments(const std::vector<std::wstring>& args) {
     return parse;
 }
 
-std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t frameCount) {
+std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t lastNumber) {
     if (!request.rangeGiven) return L"";
     const int64_t first = firstNumber;
-    const int64_t last = first + (frameCount > 0 ? frameCount : 1) - 1;
+    const int64_t last = lastNumber;
     if (request.options.rangeStart < first || request.options.rangeEnd > last) {
         return RangeOutsideText(request.options.rangeStart, request.options.rangeEnd, first, last);
     }

@@ -39,6 +39,7 @@ CliParse ParseCliArguments(const std::vector<std::wstring>& args);
 std::vector<std::wstring> ShownChoices(const std::wstring& option);
 
 // The typed range against the frame numbers the window shows for a sequence
-// (firstNumber .. firstNumber + frameCount - 1). Empty when it fits or when
-// no range was given.
-std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t frameCount);
+// (its first to its last frame's own number; numbers in holes move onto
+// frames as the window moves them). Empty when it fits or when no range was
+// given.
+std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t lastNumber);

@@ -11,6 +11,7 @@
 #include "cli/CliTexts.h"
 #include "export/EncoderDiscovery.h"
 #include "export/ExportRun.h"
+#include "export/ExportTexts.h"
 #include "sequence/FolderFirstImage.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
@@ -135,6 +136,10 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
         return kExitFailed;
     }
     WriteOutput(FinishedLine(result.framesWritten, secondsSoFar(), output) + L"\n");
+    if (result.warned) {
+        ReportError(ExportWarnedText(result.message));
+        return kExitWarned;
+    }
     return kExitDone;
 }
 
@@ -157,10 +162,11 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
     if (found.exitCode != kExitDone) return found.exitCode;
     const SequenceRecord& sequence = found.sequence;
 
-    const std::wstring rangeError = RangeError(request, sequence.firstNumber, sequence.frameCount);
+    const std::wstring rangeError = RangeError(request, sequence.firstNumber, sequence.lastNumber);
     if (!rangeError.empty()) return UsageError(rangeError);
     // No frame can be overwritten: the output's name ends in a video extension.
     const std::wstring output = AbsolutePath(request.output);
+    if (KindOfPath(output) == PathKind::Folder) return UsageError(OutputIsFolderText(output));
 
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {

@@ -94,7 +94,9 @@ std::wstring HelpText(CliSystem system) {
         L"  0    the video was written\n"
         L"  1    the export failed (FFmpeg's reason is printed)\n"
         L"  2    bad usage (what was wrong is printed, with the usage line)\n"
-        L"  3    no image sequence found in the input\n";
+        L"  3    no image sequence found in the input\n"
+        L"  4    the video was written, but FFmpeg could not decode some frames (they\n"
+        L"       show a neighbouring frame); which and why is printed\n";
     text += windows ? L"  130  cancelled by Ctrl+C, Ctrl+Break or closing the console\n"
                     : L"  130  cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP\n";
     text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
@@ -146,11 +148,6 @@ std::wstring RangeOrderText(int64_t first, int64_t last) {
     return L"--range " + std::to_wstring(first) + L"-" + std::to_wstring(last) + L": FIRST comes after LAST";
 }
 
-std::wstring RangeEndsAtZeroText(int64_t first, int64_t last) {
-    return L"--range " + std::to_wstring(first) + L"-" + std::to_wstring(last) +
-           L": a range cannot end at frame 0; leave --range out to export every frame";
-}
-
 std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast) {
     return L"--range " + std::to_wstring(first) + L"-" + std::to_wstring(last) +
            L" is outside the sequence, whose frames are " + std::to_wstring(sequenceFirst) + L"-" +
@@ -193,6 +190,8 @@ std::wstring DryRunFrameListText() {
 }
 
 std::wstring ExportFailedText(const std::wstring& reason) { return L"export failed: " + reason; }
+
+std::wstring ExportWarnedText(const std::wstring& reason) { return L"warning: " + reason; }
 
 std::wstring CancelledText(const std::wstring& output) {
     return L"export cancelled; " + Quoted(output) + L" is as it was before";

@@ -12,7 +12,8 @@
 enum class CliSystem { Posix, Windows };
 
 // Exit codes, as --help and the README list them.
-enum CliExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitNoSequence = 3, kExitCancelled = 130 };
+enum CliExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitNoSequence = 3, kExitWarned = 4,
+                   kExitCancelled = 130 };
 
 // "ffmpeg" or "ffmpeg.exe": the name PATH finds FFmpeg by.
 std::wstring EncoderFileName(CliSystem system);
@@ -40,7 +41,6 @@ std::wstring AlphaNeedsFormatText();
 std::wstring LockedChoiceText(const std::wstring& optionAndValue, bool movWithAlpha);
 std::wstring RangeSyntaxText(const std::wstring& value);
 std::wstring RangeOrderText(int64_t first, int64_t last);
-std::wstring RangeEndsAtZeroText(int64_t first, int64_t last);
 std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast);
 std::wstring FolderAmongFilesText(const std::wstring& folder);
 
@@ -58,6 +58,9 @@ std::wstring EncoderNotFoundText(CliSystem system);
 std::wstring DryRunWithoutEncoderText(CliSystem system);
 std::wstring DryRunFrameListText();
 std::wstring ExportFailedText(const std::wstring& reason);
+// The video was written, but the reason (UndecodedFramesText) says what is
+// wrong with it (exit code 4).
+std::wstring ExportWarnedText(const std::wstring& reason);
 std::wstring CancelledText(const std::wstring& output);
 
 // ClockText ("1:02", "1:02:03") comes with the estimate both front ends share.

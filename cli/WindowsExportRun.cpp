@@ -22,6 +22,7 @@ struct Receiving {
     int framesWritten = 0;
     bool done = false;
     bool success = false;
+    bool warned = false;
     std::wstring text;
 };
 
@@ -36,7 +37,8 @@ LRESULT OnDone(Receiving& receiving, WPARAM success, LPARAM text) {
     // The job hands the text over; it is ours to free.
     std::unique_ptr<wchar_t[]> owned(reinterpret_cast<wchar_t*>(text));
     receiving.done = true;
-    receiving.success = success == 1;
+    receiving.success = success == kExportComplete || success == kExportWarned;
+    receiving.warned = success == kExportWarned;
     receiving.text = owned ? owned.get() : L"";
     return 0;
 }
@@ -116,6 +118,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
 
     result.success = receiving.success;
     result.cancelled = receiving.text == kCancelledText;
+    result.warned = receiving.warned;
     result.framesWritten = receiving.framesWritten;
     result.message = receiving.text;
     return result;

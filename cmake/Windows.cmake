@@ -60,6 +60,11 @@ if(KADRIX_BUILD_TESTS)
 
   # Drives the real KadrixV2.exe from outside, as a user's automation would.
   include(${PROJECT_SOURCE_DIR}/tests/e2e/Targets.cmake OPTIONAL)
+  # The export job's tests run the stand-in too, where the real FFmpeg cannot
+  # misbehave on purpose.
+  if(TARGET kadrix_fake_ffmpeg)
+    add_dependencies(kadrix_windows_tests kadrix_fake_ffmpeg)
+  endif()
 endif()
 
 if(KADRIX_BUILD_BENCH)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "export/BoundChild.h"
 #include "export/ScopedHandle.h"
 
 namespace {
@@ -87,8 +88,7 @@ CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs,
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
     writable.push_back(L'\0');
     PROCESS_INFORMATION process = {};
-    const BOOL started = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
+    const BOOL started = CreateBoundProcess(writable.data(), startup, process);
     writeEnd.Close();
     nowhere.Close();
     if (!started) return run;

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <string>
 #include "sequence/FrameName.h"
+#include "sequence/FrameNumbers.h"
 
 namespace {
-
-int64_t Clamp(int64_t value, int64_t low, int64_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
 
 // The name FFmpeg's counter field spells for one number: printf's "%0Nd"
 // (the width counts a minus sign), or "%d" when the width is 0 or less.
@@ -26,22 +23,19 @@ std::wstring CounterText(int64_t number, int32_t width) {
 
 ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& options) {
     ExportSpan span;
-    const int64_t count = sequence.frameCount;
-    if (count <= 0) return span;
+    if (sequence.frameCount <= 0) return span;
 
-    // 64-bit throughout: a typed INT_MIN or INT_MAX must not wrap.
-    const int64_t first = sequence.firstNumber;
-    const int64_t start = options.rangeStart > 0 ? options.rangeStart : first;
-    const int64_t end = options.rangeEnd > 0 ? options.rangeEnd : int64_t{sequence.lastNumber};
-    const int64_t firstIndex = Clamp(start - first, 0, count - 1);
-    int64_t lastIndex = Clamp(end - first, 0, count - 1);
-    if (lastIndex < firstIndex) lastIndex = firstIndex;
+    const bool exact = options.rangeExact;
+    const int64_t start = exact || options.rangeStart > 0 ? options.rangeStart : int64_t{sequence.firstNumber};
+    const int64_t end = exact || options.rangeEnd > 0 ? options.rangeEnd : int64_t{sequence.lastNumber};
+    // Exactly as the timeline's markers take the same two numbers.
+    const FrameIndexRange indexes = TypedRangeIndexes(sequence, start, end);
 
-    span.firstIndex = static_cast<int32_t>(firstIndex);
-    span.lastIndex = static_cast<int32_t>(lastIndex);
-    // Never above max(start, first), so it stays within 32 bits.
-    span.startNumber = static_cast<int32_t>(first + firstIndex);
-    span.frameTotal = static_cast<int32_t>(lastIndex - firstIndex + 1);
+    span.firstIndex = indexes.first;
+    span.lastIndex = indexes.last;
+    // A frame's own number is one of the sequence's, within 32 bits.
+    span.startNumber = static_cast<int32_t>(NumberOfFrame(sequence, indexes.first));
+    span.frameTotal = indexes.last - indexes.first + 1;
     return span;
 }
 

@@ -4,8 +4,9 @@
 #include "sequence/SequenceRecord.h"
 
 // Which frames of a sequence an export covers: the typed range mapped to frame
-// indexes exactly as the timeline maps it (index = number - firstNumber,
-// clamped to the sequence), an end before the start giving one frame.
+// indexes exactly as the timeline maps it (TypedRangeIndexes: each frame's
+// own number, numbers in holes moved onto frames, a start past the end
+// swapped with it).
 struct ExportSpan {
     int32_t firstIndex = 0;   // into framePaths
     int32_t lastIndex = 0;    // inclusive

@@ -10,15 +10,19 @@
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
 #include "export/ExportTexts.h"
+#include "export/ExportVerdict.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
+#include "export/FrameListText.h"
 #include "export/HeldFrames.h"
 #include "export/ProgressParser.h"
+#include "export/BoundChild.h"
 #include "export/ScopedHandle.h"
 #include "export/TemporaryOutput.h"
 #include "export/Utf8Text.h"
 
 ExportJob exportJob;
+void (*exportWorkerStartHook)() = nullptr;
 
 namespace {
 
@@ -29,12 +33,12 @@ const size_t kEndTextSize = 512;
 
 // The text travels to the window and is freed there; if the window is gone
 // the post fails and the text is freed here instead.
-void PostDone(HWND window, bool success, const std::wstring& text, size_t bufferSize) {
+void PostDone(HWND window, ExportDoneKind kind, const std::wstring& text, size_t bufferSize) {
     const size_t size = std::max(bufferSize, text.size() + 1);
     wchar_t* owned = new wchar_t[size];
     std::copy(text.begin(), text.end(), owned);
     owned[text.size()] = L'\0';
-    if (!PostMessageW(window, WM_EXPORT_DONE, success ? 1 : 0, reinterpret_cast<LPARAM>(owned))) delete[] owned;
+    if (!PostMessageW(window, WM_EXPORT_DONE, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(owned))) delete[] owned;
 }
 
 void DeleteFrameList(const std::wstring& frameListPath) {
@@ -50,19 +54,28 @@ ExportLogEntry LogEntryFor(const ExportWork& work) {
 
 // The files are put right before the window hears of the ending, so a new
 // export it starts from there finds them settled.
-void EndJob(const ExportWork& work, ExportLogEntry log, const FfmpegTranscript& output, bool success,
+void EndJob(const ExportWork& work, ExportLogEntry log, const FfmpegTranscript& output, ExportDoneKind kind,
             const std::wstring& text, size_t bufferSize) {
     log.ending = Utf8FromWide(text);
     WriteExportLog(work.logPath, ExportLogText(log, output));
-    PostDone(work.window, success, text, bufferSize);
+    PostDone(work.window, kind, text, bufferSize);
     exportJob.running.exchange(false);
+}
+
+// Read under the lock that CancelExport takes, so that a cancel either comes
+// in time to end the job as cancelled or is refused as too late.
+bool SettleCancelled() {
+    std::lock_guard<std::mutex> lock(exportJob.jobMutex);
+    exportJob.settled = true;
+    return exportJob.cancelRequested.load();
 }
 
 // Every early ending of a worker: no video, no list file, one message, idle.
 void EndBeforeEncoding(const ExportWork& work, const wchar_t* text) {
     DeleteTemporaryOutput(work.temporaryPath);
     DeleteFrameList(work.frameListPath);
-    EndJob(work, LogEntryFor(work), FfmpegTranscript(), false, text, kStartTextSize);
+    const wchar_t* ending = SettleCancelled() ? kCancelledText : text;
+    EndJob(work, LogEntryFor(work), FfmpegTranscript(), kExportFailed, ending, kStartTextSize);
 }
 
 void PublishProcess(HANDLE process) {
@@ -71,8 +84,11 @@ void PublishProcess(HANDLE process) {
 }
 
 // Reads FFmpeg's merged output until it ends (or a cancel), reporting every
-// "frame=" value as it goes and keeping the text for the log.
-void ReadOutput(HWND window, HANDLE pipe, int frameTotal, FfmpegTranscript& transcript) {
+// "frame=" value as it goes and keeping the text for the log; finalFrames is
+// the last value, -1 when there was none.
+void ReadOutput(HWND window, HANDLE pipe, int frameTotal, double framesPerSecond, FfmpegTranscript& transcript,
+                int64_t& finalFrames) {
+    finalFrames = -1;
     ProgressParser parser;
     char buffer[4096];
     for (;;) {
@@ -80,8 +96,11 @@ void ReadOutput(HWND window, HANDLE pipe, int frameTotal, FfmpegTranscript& tran
         if (!ReadFile(pipe, buffer, sizeof(buffer) - 1, &bytesRead, nullptr) || bytesRead == 0) break;
         transcript.Feed(buffer, bytesRead);
         if (exportJob.cancelRequested.load()) break;
-        for (int frames : FeedProgress(parser, buffer, bytesRead)) {
-            PostMessageW(window, WM_EXPORT_PROGRESS, static_cast<WPARAM>(frames), static_cast<LPARAM>(frameTotal));
+        for (const ProgressPoint& point : FeedProgressPoints(parser, buffer, bytesRead)) {
+            finalFrames = point.frames;
+            // The bar follows the file, not the frames the encoder holds back.
+            PostMessageW(window, WM_EXPORT_PROGRESS, static_cast<WPARAM>(FramesWritten(point, framesPerSecond)),
+                         static_cast<LPARAM>(frameTotal));
         }
     }
     transcript.Finish();
@@ -112,11 +131,24 @@ std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpa
     return HeldFrameTimes(holes, span.firstIndex, span.lastIndex);
 }
 
+ExportDoneKind DoneKindOf(ExportEnding ending) {
+    switch (ending) {
+    case ExportEnding::Complete: return kExportComplete;
+    case ExportEnding::CompleteWithWarning: return kExportWarned;
+    case ExportEnding::Failed: break;
+    }
+    return kExportFailed;
+}
+
 }  // namespace
 
 void RunExportJob(ExportWork work) {
-    exportJob.running.exchange(true);
-    exportJob.cancelRequested.exchange(false);
+    if (exportWorkerStartHook) exportWorkerStartHook();
+    // Cancelled while the worker was on its way: FFmpeg is not even started.
+    if (exportJob.cancelRequested.load()) {
+        EndBeforeEncoding(work, kCancelledText);
+        return;
+    }
 
     SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     ScopedHandle readEnd;
@@ -140,8 +172,7 @@ void RunExportJob(ExportWork work) {
     std::vector<wchar_t> writableCommand(work.commandLine.begin(), work.commandLine.end());
     writableCommand.push_back(L'\0');
     PROCESS_INFORMATION process = {};
-    const BOOL started = CreateProcessW(nullptr, writableCommand.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateBoundProcess(writableCommand.data(), startup, process);
     // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
     writeEnd.Close();
     if (!started) {
@@ -154,7 +185,8 @@ void RunExportJob(ExportWork work) {
     PublishProcess(processHandle.Get());
 
     FfmpegTranscript transcript;
-    ReadOutput(work.window, readEnd.Get(), work.frameTotal, transcript);
+    int64_t finalFrames = -1;
+    ReadOutput(work.window, readEnd.Get(), work.frameTotal, work.framesPerSecond, transcript, finalFrames);
     readEnd.Close();
 
     const DWORD exitCode = AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
@@ -168,19 +200,30 @@ void RunExportJob(ExportWork work) {
     log.ffmpegStarted = true;
     log.exitCode = exitCode;
     // Read once: the file decision and the text must agree.
-    const bool cancelled = exportJob.cancelRequested.load();
+    const bool cancelled = SettleCancelled();
     if (cancelled) {
         DeleteTemporaryOutput(work.temporaryPath);
-        EndJob(work, log, transcript, false, kCancelledText, kEndTextSize);
-    } else if (exitCode != 0) {
+        EndJob(work, log, transcript, kExportFailed, kCancelledText, kEndTextSize);
+        return;
+    }
+    FinishedRun run;
+    run.exitCode = exitCode;
+    ReadFileStart(work.temporaryPath, run.fileSize, run.fileStart);
+    run.formatIndex = work.formatIndex;
+    run.finalFrames = finalFrames;
+    run.expectedFrames = work.frameTotal;
+    run.undecodedFrames = transcript.UndecodedFrames();
+    run.ffmpegReason = WideFromUtf8(transcript.TellingErrorLine());
+    const ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::Failed) {
         DeleteTemporaryOutput(work.temporaryPath);
-        const std::wstring reason = WideFromUtf8(transcript.TellingErrorLine());
-        EndJob(work, log, transcript, false, FfmpegErrorText(exitCode, reason), kEndTextSize);
+        EndJob(work, log, transcript, kExportFailed, verdict.text, kEndTextSize);
     } else if (!MoveOverTarget(work.temporaryPath, work.outputPath)) {
         // The new video stays where it is, and the text says where that is.
-        EndJob(work, log, transcript, false, ReplaceFailedText(work.outputPath, work.temporaryPath), kEndTextSize);
+        EndJob(work, log, transcript, kExportFailed, ReplaceFailedText(work.outputPath, work.temporaryPath),
+               kEndTextSize);
     } else {
-        EndJob(work, log, transcript, true, kCompleteText, kEndTextSize);
+        EndJob(work, log, transcript, DoneKindOf(verdict.ending), verdict.text, kEndTextSize);
     }
 }
 
@@ -195,16 +238,23 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     work.outputPath = outputPath;
     work.logPath = LastExportLogPath();
 
-    const TemporaryOutput temporary = CreateTemporaryOutput(outputPath);
+    const DWORD outputAttributes = GetFileAttributesW(outputPath.c_str());
+    const bool outputIsFolder =
+        outputAttributes != INVALID_FILE_ATTRIBUTES && (outputAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A folder can never be replaced by the video; said now, not after the whole encode.
+    const TemporaryOutput temporary = outputIsFolder ? TemporaryOutput() : CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
-        const std::wstring text = OutputFolderFailedText(temporary.error);
+        const std::wstring text =
+            outputIsFolder ? OutputIsFolderText(outputPath) : OutputFolderFailedText(temporary.error);
         ExportLogEntry log = LogEntryFor(work);
         log.ending = Utf8FromWide(text);
         WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));
-        PostDone(window, false, text, kStartTextSize);
+        PostDone(window, kExportFailed, text, kStartTextSize);
         return;
     }
     work.temporaryPath = temporary.path;
+    work.formatIndex = options.formatIndex;
+    work.framesPerSecond = 1.0 / FrameDuration(FrameRateArgument(options.fpsIndex));
 
     const ExportSpan span = ExportSpanOf(sequence, options);
     const std::vector<int64_t> frameTimes = HeldTimesOf(sequence, span, holdGaps);
@@ -225,20 +275,29 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     // moved work away.
     const std::wstring temporaryPath = work.temporaryPath;
     const std::wstring frameListPath = work.frameListPath;
+    {
+        std::lock_guard<std::mutex> lock(exportJob.jobMutex);
+        exportJob.settled = false;
+        exportJob.cancelRequested.exchange(false);
+        exportJob.running.exchange(true);
+    }
     try {
         exportJob.workerThread = std::thread(RunExportJob, std::move(work));
     } catch (const std::system_error&) {
         // No worker to report the ending, so report it here.
+        exportJob.running.exchange(false);
         DeleteTemporaryOutput(temporaryPath);
         DeleteFrameList(frameListPath);
-        PostDone(window, false, kStartFailedText, kStartTextSize);
+        PostDone(window, kExportFailed, kStartFailedText, kStartTextSize);
     }
 }
 
-void CancelExport() {
-    exportJob.cancelRequested.exchange(true);
+bool CancelExport() {
     std::lock_guard<std::mutex> lock(exportJob.jobMutex);
+    if (!exportJob.running.load() || exportJob.settled) return false;
+    exportJob.cancelRequested.exchange(true);
     if (exportJob.processHandle) TerminateProcess(exportJob.processHandle, 1);
+    return true;
 }
 
 bool IsExportRunning() { return exportJob.running.load(); }

@@ -10,14 +10,27 @@
 
 // wParam: frames FFmpeg has written so far; lParam: frames the job will write.
 #define WM_EXPORT_PROGRESS (WM_APP + 1)
-// wParam: 1 on success; lParam: wchar_t* text from new[], the receiver delete[]s it.
+// wParam: one of the ExportDoneKind values; lParam: wchar_t* text from new[],
+// the receiver delete[]s it.
 #define WM_EXPORT_DONE (WM_APP + 2)
 
+enum ExportDoneKind {
+    kExportFailed = 0,    // failed or cancelled: the chosen file is as it was
+    kExportComplete = 1,  // the whole video replaced the chosen file
+    kExportWarned = 2,    // the video replaced it, but the text warns of frames FFmpeg could not decode
+};
+
+// running and cancelRequested are set for a job on the window's thread, before
+// its worker exists, so a Cancel that waited in the queue while the export
+// was starting still finds the job it was meant for.
 struct ExportJob {
     std::atomic<bool> running{false};
     std::atomic<bool> cancelRequested{false};
-    std::mutex jobMutex;           // guards processHandle only
+    std::mutex jobMutex;           // guards processHandle and settled
     HANDLE processHandle = nullptr;
+    // Set once the worker has decided the ending: a Cancel after that is too
+    // late to change it and is refused rather than shown as "Cancelling...".
+    bool settled = false;
     std::thread workerThread;
 };
 
@@ -33,7 +46,9 @@ extern ExportJob exportJob;
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
                  const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps = false,
                  NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
-void CancelExport();
+// True when the cancel will end the running job as "Export cancelled."; false
+// (and nothing changes) when no job runs or its ending is already decided.
+bool CancelExport();
 bool IsExportRunning();
 // Joins a worker that was started and not joined yet (process shutdown).
 void JoinExportWorker();
@@ -47,7 +62,13 @@ struct ExportWork {
     std::wstring temporaryPath;  // the file FFmpeg writes
     std::wstring outputPath;     // the file the user chose
     std::wstring logPath;        // last_export.log; empty: no log
+    int32_t formatIndex = 0;     // the container the temporary file must turn out to be
+    double framesPerSecond = 24; // the export's rate, which turns FFmpeg's time= into frames
 };
+
+// For tests: when set, every worker calls it first, before it looks at the
+// job or starts FFmpeg, so a test can hold a worker at its start.
+extern void (*exportWorkerStartHook)();
 
 // The worker's body; runs on its own thread.
 void RunExportJob(ExportWork work);

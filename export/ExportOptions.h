@@ -2,8 +2,10 @@
 #include <cstdint>
 
 // The export choices as the window's drop-down lists hold them: seven table
-// rows and the frame range as typed (absolute frame numbers, 0 or less = the
-// sequence's own end).
+// rows and the frame range as typed: frame numbers as the file names carry
+// them. Unless rangeExact is set, 0 or less stands for the sequence's own end;
+// the window and --range set it, so that a sequence starting at frame 0 can
+// end there too.
 struct ExportOptions {
     int32_t fpsIndex = 3;
     int32_t qualityIndex = 2;
@@ -14,6 +16,7 @@ struct ExportOptions {
     int32_t alphaIndex = 0;
     int32_t rangeStart = 0;
     int32_t rangeEnd = 0;
+    bool rangeExact = false;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,

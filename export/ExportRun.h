@@ -13,6 +13,7 @@
 struct ExportRunResult {
     bool success = false;
     bool cancelled = false;
+    bool warned = false;     // written, but message warns of frames FFmpeg could not decode
     int framesWritten = 0;   // the last "frame=" value FFmpeg reported
     int frameTotal = 0;      // the frames the run was to write
     std::wstring message;    // the ending text, FFmpeg's reason on a failure

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The endings of an export as the status line shows them.
@@ -9,14 +11,30 @@ extern const wchar_t kCompleteText[];      // "Export complete!"
 
 // "FFmpeg error (exit code N). Check codec/GPU settings." followed by the line
 // FFmpeg gave as its reason, when there is one, so the status line shows the
-// cause. A very long line is cut (never inside a surrogate pair) and ends in
+// cause. A reason about files or the disk (a missing frame or folder, a full
+// disk, a frame it cannot read) goes without the codec/GPU advice. A very long line is cut (never inside a surrogate pair) and ends in
 // "...".
 std::wstring FfmpegErrorText(unsigned long exitCode, const std::wstring& ffmpegLine);
+
+// FFmpeg ended with exit code 0, and still the video is not whole; the
+// chosen file is kept. "FFmpeg said: " and FFmpeg's line follow when there is
+// one, as in FfmpegErrorText. An empty file:
+std::wstring NoVideoWrittenText(const std::wstring& ffmpegLine);
+// A file that does not begin as the container (extension ".mp4") begins:
+std::wstring NotAVideoText(const std::wstring& extension, const std::wstring& ffmpegLine);
+// "FFmpeg wrote 23 of 48 frames; the chosen file was left as it was."
+std::wstring FramesShortText(int64_t written, int64_t expected, const std::wstring& ffmpegLine);
+// The video is whole in length, but frames FFmpeg could not decode show
+// another frame in their place: the video is kept, and this says so.
+std::wstring UndecodedFramesText(size_t count, const std::wstring& ffmpegLine);
 
 // The video was made but could not be moved over the chosen file (say the old
 // video is open in a player that does not share it): where the new one is, and
 // that the old one is still there.
 std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& keptPath);
+
+// The chosen output is an existing folder: refused before anything starts.
+std::wstring OutputIsFolderText(const std::wstring& output);
 
 // No file could be made beside the chosen output (a folder that is gone or
 // read-only): nothing was started and nothing was touched.

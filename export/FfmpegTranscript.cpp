@@ -79,6 +79,15 @@ std::string WithoutAddresses(const std::string& line) {
     return cleaned;
 }
 
+// The line FFmpeg prints for each packet its decoder rejects: "Error while
+// decoding stream #0:0: ..." up to FFmpeg 6.0, "[vist#0:0/png] Decoding
+// error: ..." and "Error submitting packet to decoder: ..." after.
+bool IsDecodeFailure(const std::string& lowered) {
+    return lowered.find("error while decoding stream") != std::string::npos ||
+           lowered.find("decoding error:") != std::string::npos ||
+           lowered.find("error submitting packet to decoder") != std::string::npos;
+}
+
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
@@ -105,6 +114,7 @@ void FfmpegTranscript::Feed(const char* bytes, size_t count) {
 
 void FfmpegTranscript::Finish() {
     if (partialCut_) partial_ += "...";
+    if (!partial_.empty() && IsDecodeFailure(Lowered(partial_))) ++undecoded_;
     // CRLF line ends (and blank lines) would otherwise leave empty lines.
     if (!partial_.empty()) AddLine(std::move(partial_));
     partial_.clear();

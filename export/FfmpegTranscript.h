@@ -26,6 +26,11 @@ public:
     // "[h264_nvenc @ 0000000000cc0680] x" reads "[h264_nvenc] x".
     std::string TellingErrorLine() const;
 
+    // How many frames FFmpeg said it could not decode (one error line each,
+    // counted over the whole run, left-out lines included). FFmpeg goes on
+    // past them and fills their frame times with a neighbouring frame.
+    size_t UndecodedFrames() const { return undecoded_; }
+
 private:
     void AddLine(std::string line);
     std::string& LastLine();
@@ -35,6 +40,7 @@ private:
     size_t leftOut_ = 0;
     std::string partial_;
     bool partialCut_ = false;
+    size_t undecoded_ = 0;
 };
 
 // What last_export.log says about one export.

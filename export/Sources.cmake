@@ -7,6 +7,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/ProgressParser.cpp
   export/TemporaryOutputName.cpp
   export/ExportTexts.cpp
+  export/ExportVerdict.cpp
   export/FfmpegTranscript.cpp
   export/FfmpegFacts.cpp
   export/EncoderAvailability.cpp
@@ -19,5 +20,6 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/ExportLog.cpp
   export/ExportJob.cpp
   export/CapturedRun.cpp
+  export/BoundChild.cpp
   export/FfmpegProbe.cpp
 )

@@ -48,3 +48,19 @@ bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
     // Write-through: the call returns only once the new name is on the disk.
     return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+void ReadFileStart(const std::wstring& path, uint64_t& size, std::string& start) {
+    size = 0;
+    start.clear();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER length{};
+    char bytes[16];
+    DWORD read = 0;
+    if (GetFileSizeEx(file, &length) && ReadFile(file, bytes, sizeof(bytes), &read, nullptr)) {
+        size = static_cast<uint64_t>(length.QuadPart);
+        start.assign(bytes, read);
+    }
+    CloseHandle(file);
+}

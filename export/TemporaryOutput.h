@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The file FFmpeg writes while an export runs (see TemporaryOutputName.h).
@@ -20,3 +21,8 @@ void DeleteTemporaryOutput(const std::wstring& path);
 // when the target cannot be replaced (say it is open in a player that does
 // not share it); the new video is then still at temporary.
 bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target);
+
+// What FFmpeg left in the temporary file: its size and its first bytes (up
+// to 16), for the check of whether it is a video at all. Size 0 when the file
+// cannot be read.
+void ReadFileStart(const std::wstring& path, uint64_t& size, std::string& start);

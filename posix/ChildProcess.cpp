@@ -2,15 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace {
 
@@ -20,6 +18,10 @@ const int kDefaultSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHL
                                SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
 
 const std::chrono::milliseconds kPollStep(5);
+
+// Descriptors below this are closed in the child before exec; the program
+// opens only a few, and a listing of /proc/self/fd is not safe after fork.
+const int kHighestInheritedFd = 1024;
 
 }  // namespace
 
@@ -57,42 +59,69 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outpu
     for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Whatever else the caller has open (without close-on-exec) stays ours.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : kDefaultSignals) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = -1;
-    error = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) child.pid_ = pid;
+    // exec's failure travels back through this pipe; a successful exec closes
+    // it (close-on-exec) without a word.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = errno;
+        return child;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child: only async-signal-safe calls from here to exec.
+        // posix_spawn cannot ask for this: the child is killed as soon as the
+        // thread that started it ends, however this process ends (SIGKILL
+        // included), so no FFmpeg encodes on for nobody.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the parent was gone before the request took hold
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int sig : kDefaultSignals) sigaction(sig, &byDefault, nullptr);
+        const int nowhere = open("/dev/null", O_RDONLY);
+        if (nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0 || dup2(outputFd, STDOUT_FILENO) < 0 ||
+            dup2(outputFd, STDERR_FILENO) < 0) {
+            const int failure = errno;
+            (void)!write(report[1], &failure, sizeof(failure));
+            _exit(127);
+        }
+        // Whatever else the caller has open (without close-on-exec) stays
+        // its own; the report pipe closes itself at exec.
+        for (int fd = STDERR_FILENO + 1; fd < kHighestInheritedFd; ++fd) {
+            if (fd != report[1]) close(fd);
+        }
+        execv(args[0], args.data());
+        const int failure = errno;
+        (void)!write(report[1], &failure, sizeof(failure));
+        _exit(127);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        error = errno;
+        close(report[0]);
+        return child;
+    }
+    int failure = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &failure, sizeof(failure));
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    child.pid_ = pid;
+    if (got == static_cast<ssize_t>(sizeof(failure))) {
+        error = failure;
+        child.Reap(true);  // it has already exited with 127
+        child.pid_ = -1;
+    }
     return child;
 }
 
 void ChildProcess::Signal(int sig) {
     if (pid_ <= 0 || ended_) return;
-    // The group is the child's own (its pid); signalling the group also
-    // reaches anything it started.
-    if (kill(-pid_, sig) != 0) kill(pid_, sig);
+    kill(pid_, sig);
 }
 
 bool ChildProcess::Reap(bool block) {

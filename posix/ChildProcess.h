@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-// One program started with posix_spawn in a process group of its own, so a
-// terminal's Ctrl+C (sent to the foreground group) never reaches it: the
-// caller decides when it stops. Owns the child until it has been waited for;
-// a holder that goes away with the child still running kills its group and
-// reaps it, so no zombie and no orphan is left behind.
+// One program started as a child that cannot outlive its starter: it stays in
+// the caller's process group (a farm manager that kills the job's group
+// reaches it too), and the kernel kills it when the thread that started it
+// ends, however the process ends, SIGKILL included. Owns the child until it
+// has been waited for; a holder that goes away with the child still running
+// kills it and reaps it, so no zombie and no orphan is left behind.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -28,7 +29,7 @@ public:
     pid_t Pid() const { return pid_; }
     bool Ended() const { return ended_; }
 
-    // Sends sig to the child's process group (no-op once it has been reaped).
+    // Sends sig to the child (no-op once it has been reaped).
     void Signal(int sig);
 
     // Waits up to timeout (forever when negative) for the child to end;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportTexts.h"
+#include "export/ExportVerdict.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
 #include "export/ProgressParser.h"
@@ -21,6 +23,7 @@
 #include "export/Utf8Text.h"
 #include "posix/ChildProcess.h"
 #include "posix/NativePath.h"
+#include "posix/PathParts.h"
 #include "posix/ScopedFd.h"
 
 namespace {
@@ -38,10 +41,15 @@ std::wstring ErrnoText(int error) {
     return WideFromUtf8(std::generic_category().message(error));
 }
 
-// The window's texts say "Windows error N"; here the system's own words fit.
-std::wstring OutputFolderFailedPosixText(int error) {
-    return L"Cannot create the video in the chosen folder (" + ErrnoText(error) +
+// The window's texts say "Windows error N"; here the system's own words fit,
+// and the folder is named: a farm log has no dialog to show which it was.
+std::wstring OutputFolderFailedPosixText(const std::wstring& folder, int error) {
+    return L"Cannot create the video in the folder " + folder + L" (" + ErrnoText(error) +
            L"). Nothing was exported and no file was changed.";
+}
+
+std::wstring StartFailedPosixText(const std::wstring& encoderPath, int error) {
+    return L"Failed to start ffmpeg at " + encoderPath + L" (" + ErrnoText(error) + L").";
 }
 
 std::wstring FrameListFailedText(int error) {
@@ -65,6 +73,7 @@ struct Reading {
     ProgressParser parser;
     FfmpegTranscript transcript;
     int lastReported = -1;
+    int64_t finalFrames = -1;  // the last "frame=" FFmpeg printed
 };
 
 // One chunk of FFmpeg's merged output: kept for the failure text, and its
@@ -75,6 +84,7 @@ void Consume(Reading& reading, const char* bytes, size_t count, ExportRunResult&
     reading.transcript.Feed(bytes, count);
     const std::vector<int> values = FeedProgress(reading.parser, bytes, count);
     if (values.empty()) return;
+    reading.finalFrames = values.back();
     result.framesWritten = values.back();
     if (values.back() == reading.lastReported) return;
     reading.lastReported = values.back();
@@ -150,10 +160,16 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     result.frameTotal = span.frameTotal;
     if (cancel.load()) return Cancelled(result);
 
+    struct stat outputStatus;
+    if (stat(NativeFromWide(outputPath).c_str(), &outputStatus) == 0 && S_ISDIR(outputStatus.st_mode)) {
+        result.message = OutputIsFolderText(outputPath);
+        return result;
+    }
     RunFiles files;
     const TemporaryOutput temporary = CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
-        result.message = OutputFolderFailedPosixText(static_cast<int>(temporary.error));
+        result.message =
+            OutputFolderFailedPosixText(FolderOfPath(outputPath), static_cast<int>(temporary.error));
         return result;
     }
     files.temporary = temporary.path;
@@ -187,7 +203,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     // Closed at once, so the read end reports the end as soon as FFmpeg exits.
     writeEnd.Close();
     if (!ffmpeg.Started()) {
-        result.message = kStartFailedText;
+        result.message = StartFailedPosixText(encoderPath, startError);
         return result;
     }
 
@@ -211,9 +227,17 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
 
     // Read once: the file decision and the text must agree.
     if (cancel.load()) return Cancelled(result);
-    if (ffmpeg.ExitCode() != 0) {
-        const std::wstring reason = WideFromUtf8(reading.transcript.TellingErrorLine());
-        result.message = FfmpegErrorText(ffmpeg.ExitCode(), reason);
+    FinishedRun run;
+    run.exitCode = ffmpeg.ExitCode();
+    ReadFileStart(files.temporary, run.fileSize, run.fileStart);
+    run.formatIndex = options.formatIndex;
+    run.finalFrames = reading.finalFrames;
+    run.expectedFrames = result.frameTotal;
+    run.undecodedFrames = reading.transcript.UndecodedFrames();
+    run.ffmpegReason = WideFromUtf8(reading.transcript.TellingErrorLine());
+    const ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::Failed) {
+        result.message = verdict.text;
         return result;
     }
     if (!MoveOverTarget(files.temporary, outputPath)) {
@@ -224,6 +248,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     }
     files.keepTemporary = true;  // it is the target now
     result.success = true;
-    result.message = kCompleteText;
+    result.warned = verdict.ending == ExportEnding::CompleteWithWarning;
+    result.message = verdict.text;
     return result;
 }

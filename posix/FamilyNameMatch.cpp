@@ -19,7 +19,8 @@ bool EqualFolded(const char* a, const std::string& b, size_t length) {
 
 }  // namespace
 
-bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number) {
+bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number,
+                   DigitRun& digits) {
     const void* lastDot = length == 0 ? nullptr : memrchr(name, '.', length);
     if (!lastDot) return false;
     const size_t dot = static_cast<size_t>(static_cast<const char*>(lastDot) - name);
@@ -40,5 +41,6 @@ bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, 
         }
     }
     number = static_cast<int32_t>(value);
+    digits = DigitRunOf(name + runStart, static_cast<int32_t>(dot - runStart));
     return true;
 }

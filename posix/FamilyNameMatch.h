@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sequence/NumberWidth.h"
+
 // The family test of detection (ParseFrameName, then prefix and extension
 // equal but for the case of A-Z) done on the listing's bytes, so that a folder
 // of 100,000 frames costs no wide string per name that is not a frame. Bytes
@@ -16,4 +18,6 @@ struct NativeFamily {
 // True when name (no folder part) carries a frame number between a prefix
 // and an extension equal to the family's; number is then its value, limited
 // to 2147483647 as ParseFrameName limits it.
-bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number);
+// digits then tells how the number is spelled (see NumberWidth.h).
+bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number,
+                   DigitRun& digits);

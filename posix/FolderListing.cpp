@@ -31,3 +31,15 @@ bool FolderListing::CurrentIsFolder() const {
     if (fstatat(dirfd(dir_), current_->d_name, &status, 0) != 0) return false;
     return S_ISDIR(status.st_mode);
 }
+
+bool FolderListing::CurrentIsEmptyFile() const {
+    if (!current_) return false;
+    struct stat status;
+    if (fstatat(dirfd(dir_), current_->d_name, &status, 0) != 0) return false;
+    return S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
+void FolderListing::Rewind() {
+    if (dir_) rewinddir(dir_);
+    current_ = nullptr;
+}

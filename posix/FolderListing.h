@@ -25,6 +25,12 @@ public:
     // say (links, and file systems that give no type).
     bool CurrentIsFolder() const;
 
+    // Whether the current entry is a file of 0 bytes (asks the file system).
+    bool CurrentIsEmptyFile() const;
+
+    // Back to the first entry, for a second pass.
+    void Rewind();
+
 private:
     DIR* dir_ = nullptr;
     dirent* current_ = nullptr;

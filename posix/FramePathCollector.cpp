@@ -147,6 +147,8 @@ FramePathCollector::Frames FramePathCollector::Finish() {
         frames.firstNumber = numbers_[order.front()];
         frames.lastNumber = numbers_[order.back()];
     }
+    frames.numbers.reserve(order.size());
+    for (uint32_t index : order) frames.numbers.push_back(numbers_[index]);
     ApplyOrder(paths_, order);
     frames.paths = std::move(paths_);
     paths_.clear();

@@ -26,6 +26,7 @@ public:
     // the lowest and highest number; the collector is spent afterwards.
     struct Frames {
         std::vector<std::wstring> paths;
+        std::vector<int32_t> numbers;  // of each path
         int32_t firstNumber = 0;
         int32_t lastNumber = 0;
     };

@@ -16,7 +16,7 @@ SequenceRecord BuildSequenceFromFiles(const std::vector<std::wstring>& paths) {
         // Followed through links: a link to a frame is a frame.
         struct stat status;
         if (stat(NativeFromWide(path).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
-        files.push_back({path, NameOfPath(path)});
+        files.push_back({path, NameOfPath(path), S_ISREG(status.st_mode) && status.st_size == 0});
     }
 
     SequenceRecord record = AssembleSelection(FolderOfPath(paths.front()), files);

@@ -49,13 +49,29 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     // family test (which ignores the case of A-Z, as on Windows).
     const NativeFamily family = {NativeFromWide(chosen.prefix), NativeFromWide(chosen.extension)};
     FolderListing listing(NativeFromWide(folder));
-    FramePathCollector collector(folder);
     const char* name = nullptr;
     size_t length = 0;
     int32_t number = 0;
+    DigitRun digits;
+    // An unpadded chosen name (f_1000) takes its width from the family's
+    // padded names, which only a first pass over the folder can tell.
+    const DigitRun chosenDigits = DigitRunOf(chosen.digits.c_str(), chosen.digitCount);
+    PaddingTally paddings;
+    if (!chosenDigits.padded) {
+        while (listing.Next(name, length)) {
+            if (MatchesFamily(family, name, length, number, digits)) paddings.Add(digits);
+        }
+        listing.Rewind();
+    }
+    const int32_t width = paddings.WidthFor(chosenDigits);
+
+    FramePathCollector collector(folder);
     while (listing.Next(name, length)) {
-        if (!MatchesFamily(family, name, length, number)) continue;
+        if (!MatchesFamily(family, name, length, number, digits)) continue;
+        if (!SpelledAtWidth(digits, width)) continue;
         if (listing.CurrentIsFolder()) continue;
+        // What a crashed render node leaves of a frame: a hole, not a frame.
+        if (listing.CurrentIsEmptyFile()) continue;
         collector.Add(number, name, length);
     }
     FramePathCollector::Frames frames = collector.Finish();
@@ -65,11 +81,12 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     record.prefix = chosen.prefix;
     record.extension = chosen.extension;
     if (frames.paths.empty()) return record;
-    record.numberWidth = chosen.digitCount;
+    record.numberWidth = width;
     record.firstNumber = frames.firstNumber;
     record.lastNumber = frames.lastNumber;
     record.frameCount = static_cast<int32_t>(frames.paths.size());
     record.framePaths = std::move(frames.paths);
+    record.frameNumbers = std::move(frames.numbers);
     record.loaded = true;
     ProbeImageSize(record.framePaths.front(), record.imageWidth, record.imageHeight);
     return record;

@@ -1,6 +1,7 @@
 #include "export/TemporaryOutput.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,4 +62,20 @@ bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
     const ScopedFd folder(open(NativeFromWide(FolderOfPath(target)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Valid()) SyncDescriptor(folder.Get());
     return true;
+}
+
+void ReadFileStart(const std::wstring& path, uint64_t& size, std::string& start) {
+    size = 0;
+    start.clear();
+    const ScopedFd file(open(NativeFromWide(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (!file.Valid() || fstat(file.Get(), &status) != 0) return;
+    char bytes[16];
+    ssize_t got;
+    do {
+        got = read(file.Get(), bytes, sizeof(bytes));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return;
+    size = static_cast<uint64_t>(status.st_size);
+    start.assign(bytes, static_cast<size_t>(got));
 }

@@ -16,9 +16,11 @@ SequenceRecord BuildSequenceFromFiles(const std::vector<std::wstring>& paths) {
     std::vector<SelectedFile> files;
     files.reserve(paths.size());
     for (const std::wstring& path : paths) {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        files.push_back({path, PathFindFileNameW(path.c_str())});
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        files.push_back({path, PathFindFileNameW(path.c_str()), data.nFileSizeLow == 0 && data.nFileSizeHigh == 0});
     }
 
     SequenceRecord record = AssembleSelection(folderBuffer, files);

@@ -10,13 +10,16 @@ FamilyScan BeginFamilyScan(const std::wstring& folder, const FrameName& chosen) 
     return scan;
 }
 
-void OfferListedName(FamilyScan& scan, const std::wstring& name, bool isDirectory) {
+void OfferListedName(FamilyScan& scan, const std::wstring& name, bool isDirectory, bool isEmpty) {
     if (isDirectory) return;
     const FrameName parsed = ParseFrameName(name);
     if (!parsed.hasNumber) return;
     if (!EqualsIgnoringAsciiCase(parsed.prefix, scan.chosen.prefix)) return;
     if (!EqualsIgnoringAsciiCase(parsed.extension, scan.chosen.extension)) return;
-    scan.entries.push_back({parsed.number, scan.folder + L"\\" + name});
+    const DigitRun digits = DigitRunOf(parsed.digits.c_str(), parsed.digitCount);
+    scan.paddings.Add(digits);
+    if (isEmpty) return;
+    scan.entries.push_back({parsed.number, digits, scan.folder + L"\\" + name});
 }
 
 SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
@@ -24,17 +27,26 @@ SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
     record.folder = std::move(scan.folder);
     record.prefix = scan.chosen.prefix;
     record.extension = scan.chosen.extension;
-    if (scan.entries.empty()) return record;
-
+    const int32_t width =
+        scan.paddings.WidthFor(DigitRunOf(scan.chosen.digits.c_str(), scan.chosen.digitCount));
     std::vector<FrameEntry>& entries = scan.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [width](const FrameEntry& entry) { return !SpelledAtWidth(entry.digits, width); }),
+                  entries.end());
+    if (entries.empty()) return record;
+
     std::sort(entries.begin(), entries.end(),
               [](const FrameEntry& a, const FrameEntry& b) { return a.number < b.number; });
-    record.numberWidth = scan.chosen.digitCount;
+    record.numberWidth = width;
     record.firstNumber = entries.front().number;
     record.lastNumber = entries.back().number;
     record.frameCount = static_cast<int32_t>(entries.size());
     record.framePaths.reserve(entries.size());
-    for (FrameEntry& entry : entries) record.framePaths.push_back(std::move(entry.path));
+    record.frameNumbers.reserve(entries.size());
+    for (FrameEntry& entry : entries) {
+        record.framePaths.push_back(std::move(entry.path));
+        record.frameNumbers.push_back(entry.number);
+    }
     record.loaded = true;
     return record;
 }
@@ -68,7 +80,7 @@ SequenceRecord AssembleSelection(const std::wstring& folder, const std::vector<S
     std::vector<AcceptedFile> accepted;
     for (const SelectedFile& file : files) {
         const FrameName parsed = ParseFrameName(file.name);
-        if (!IsImageExtension(parsed.extension)) continue;
+        if (!IsImageExtension(parsed.extension) || file.empty) continue;
         if (accepted.empty()) {
             record.prefix = parsed.prefix;
             record.extension = parsed.extension;
@@ -100,7 +112,10 @@ SequenceRecord AssembleSelection(const std::wstring& folder, const std::vector<S
 
     record.frameCount = count;
     record.framePaths.reserve(accepted.size());
-    for (AcceptedFile& file : accepted) record.framePaths.push_back(std::move(file.path));
+    for (AcceptedFile& file : accepted) {
+        record.framePaths.push_back(std::move(file.path));
+        if (allNumbered) record.frameNumbers.push_back(file.number);
+    }
     record.explicitList = !consecutive;
     record.loaded = true;
     return record;

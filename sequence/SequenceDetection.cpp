@@ -44,7 +44,8 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     HANDLE search = FindFirstFileW(wildcard.c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            OfferListedName(scan, found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+            OfferListedName(scan, found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                            found.nFileSizeLow == 0 && found.nFileSizeHigh == 0);
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }

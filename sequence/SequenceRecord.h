@@ -17,6 +17,9 @@ struct SequenceRecord {
     uint32_t imageWidth = 0;
     uint32_t imageHeight = 0;
     std::vector<std::wstring> framePaths;
+    // Each frame's own number, in frame order, when every name carries one;
+    // empty when frames are counted by position (firstNumber + index).
+    std::vector<int32_t> frameNumbers;
     bool loaded = false;
     bool explicitList = false;
 

@@ -3,6 +3,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   sequence/ImageHeader.cpp
   sequence/SequenceDecision.cpp
   sequence/MissingFrames.cpp
+  sequence/NumberWidth.cpp
+  sequence/FrameNumbers.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   sequence/ImageProbe.cpp

@@ -216,7 +216,7 @@ LRESULT CALLBACK TimelineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void ShowFrameLabels() {
     if (currentSequence.loaded) {
-        SetText(frameLabel, FrameLabelText(currentSequence.firstNumber, currentFrame));
+        SetText(frameLabel, FrameLabelText(NumberOfFrame(currentSequence, currentFrame)));
         SetText(counterLabel, CounterLabelText(currentFrame, currentSequence.frameCount));
     } else {
         SetText(frameLabel, kNoSequenceText);
@@ -227,8 +227,8 @@ void ShowFrameLabels() {
 void ShowRangeInEdits() {
     if (!currentSequence.loaded) return;
     updatingRangeEdits = true;
-    SetText(rangeStartEdit, FrameNumberText(currentSequence.firstNumber, rangeIn));
-    SetText(rangeEndEdit, FrameNumberText(currentSequence.firstNumber, rangeOut));
+    SetText(rangeStartEdit, FrameNumberText(NumberOfFrame(currentSequence, rangeIn)));
+    SetText(rangeEndEdit, FrameNumberText(NumberOfFrame(currentSequence, rangeOut)));
     updatingRangeEdits = false;
 }
 
@@ -237,7 +237,7 @@ void ApplyRangeEdits() {
     const int32_t from = ParseRangeNumber(ReadFieldText(rangeStartEdit));
     const int32_t to = ParseRangeNumber(ReadFieldText(rangeEndEdit));
     TimelineState state = ReadState();
-    ApplyTypedRange(state, from, to, currentSequence.firstNumber, currentSequence.frameCount);
+    ApplyTypedRange(state, currentSequence, from, to);
     WriteState(state);
     // The typed text stays as it is, even when it was clamped.
     InvalidateTimeline(timelineControl);

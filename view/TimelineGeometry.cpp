@@ -17,11 +17,6 @@ int32_t TruncateClamped(double value, int32_t lowest, int32_t highest) {
     return static_cast<int32_t>(truncated);
 }
 
-int32_t ClampIndex(int64_t index, int32_t frameCount) {
-    const int64_t last = std::max<int64_t>(int64_t{frameCount} - 1, 0);
-    return static_cast<int32_t>(std::clamp<int64_t>(index, 0, last));
-}
-
 // Sums in 64 bits: int32 coordinates near the limits must not wrap.
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -141,13 +136,11 @@ TimelineChange ApplyTimelineKey(TimelineState& state, uint32_t virtualKey, int32
     return change;
 }
 
-void ApplyTypedRange(TimelineState& state, int32_t fromNumber, int32_t toNumber, int32_t firstNumber,
-                     int32_t frameCount) {
-    // 64-bit: a saturated typed number minus the first number must not wrap.
-    const int32_t from = ClampIndex(int64_t{fromNumber} - firstNumber, frameCount);
-    const int32_t to = ClampIndex(int64_t{toNumber} - firstNumber, frameCount);
-    state.rangeOut = to;
-    state.rangeIn = std::min(from, to);
+void ApplyTypedRange(TimelineState& state, const SequenceRecord& sequence, int64_t fromNumber, int64_t toNumber) {
+    if (sequence.frameCount <= 0) return;
+    const FrameIndexRange range = TypedRangeIndexes(sequence, fromNumber, toNumber);
+    state.rangeIn = range.first;
+    state.rangeOut = range.last;
 }
 
 TimelineState ResetTimelineState(int32_t frameCount) {
@@ -231,14 +224,9 @@ std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeigh
 
 const wchar_t kNoSequenceText[] = L"No sequence loaded";
 
-std::wstring FrameNumberText(int32_t firstNumber, int32_t frameIndex) {
-    // 64-bit: a sum past the int32 range is shown as it is, not wrapped.
-    return std::to_wstring(int64_t{firstNumber} + frameIndex);
-}
+std::wstring FrameNumberText(int64_t number) { return std::to_wstring(number); }
 
-std::wstring FrameLabelText(int32_t firstNumber, int32_t frameIndex) {
-    return L"Frame " + FrameNumberText(firstNumber, frameIndex);
-}
+std::wstring FrameLabelText(int64_t number) { return L"Frame " + FrameNumberText(number); }
 
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount) {
     return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) + L" frames";

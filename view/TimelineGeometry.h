@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "sequence/FrameNumbers.h"
 #include "sequence/MissingFrames.h"
 
 #include "appearance/Dpi.h"
@@ -61,11 +62,10 @@ TimelineChange DragTo(TimelineState& state, DragMode mode, int32_t frame);
 // Right only when they move.
 TimelineChange ApplyTimelineKey(TimelineState& state, uint32_t virtualKey, int32_t frameCount);
 
-// The numbers typed in the two range fields, mapped onto the sequence: the
-// index of a number is number - firstNumber, clamped to 0 ... N - 1, and a
-// from-number above the to-number makes a one-frame range at the to-number.
-void ApplyTypedRange(TimelineState& state, int32_t fromNumber, int32_t toNumber, int32_t firstNumber,
-                     int32_t frameCount);
+// The numbers typed in the two range fields, mapped onto the sequence's own
+// frame numbers as TypedRangeIndexes maps them (the export maps them the same
+// way). Nothing changes for a sequence without frames.
+void ApplyTypedRange(TimelineState& state, const SequenceRecord& sequence, int64_t fromNumber, int64_t toNumber);
 
 // A freshly loaded sequence: first frame, whole range.
 TimelineState ResetTimelineState(int32_t frameCount);
@@ -105,8 +105,8 @@ std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeigh
 MarkerPolygon InMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi = kDefaultDpi);
 MarkerPolygon OutMarkerPolygon(int32_t x, int32_t centreY, int32_t dpi = kDefaultDpi);
 
-// Texts the state drives. Frame numbers are firstNumber + index.
+// Texts the state drives, from a frame's number (NumberOfFrame).
 extern const wchar_t kNoSequenceText[];                 // "No sequence loaded"
-std::wstring FrameLabelText(int32_t firstNumber, int32_t frameIndex);     // "Frame 1017"
+std::wstring FrameLabelText(int64_t number);                              // "Frame 1017"
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount);    // "17 / 240 frames"
-std::wstring FrameNumberText(int32_t firstNumber, int32_t frameIndex);    // "1017"
+std::wstring FrameNumberText(int64_t number);                             // "1017"

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -307,6 +308,7 @@ TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
     const std::string old = out + "/old.mp4";
     const std::string empty = FreshFolder("codes/empty");
     WriteFile(empty + "/notes.txt", "no frames here");
+    Sh("mkdir -p " + Quoted(out + "/folder.mp4"));
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -316,7 +318,8 @@ TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
         // 1: FFmpeg ran and failed (no NVIDIA GPU here), or could not start.
         {{Frame(1), "-o", old, "--gpu", "nvenc"}, 1,
          "kadrix: export failed: FFmpeg error \\(exit code \\d+\\)\\. Check codec/GPU settings\\. FFmpeg said: .+"},
-        {{Frame(1), "-o", old, "--ffmpeg", out + "/no-ffmpeg"}, 1, "kadrix: export failed: Failed to start FFmpeg.*"},
+        {{Frame(1), "-o", old, "--ffmpeg", out + "/no-ffmpeg"}, 1,
+         "kadrix: export failed: Failed to start ffmpeg at .*/no-ffmpeg \\(No such file or directory\\)\\."},
         // 2: the command line, or what it asks of this sequence.
         {{Frame(1), "-o", old, "--alpha", "preserve"}, 2,
          "kadrix: MP4 cannot carry alpha: --alpha preserve needs a \\.mov or \\.webm output"},
@@ -324,6 +327,8 @@ TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
          "kadrix: --range 40-49 is outside the sequence, whose frames are 1-48"},
         {{Frame(1), "-o", Frame(2)}, 2, "kadrix: cannot tell the format of '.*shot_0002\\.png': end it in .*"},
         {{Frame(1), frames, "-o", old}, 2, "kadrix: '.*frames' is a folder: a folder can only be the one INPUT"},
+        {{Frame(1), "-o", out + "/folder.mp4"}, 2,
+         "kadrix: .*/folder\\.mp4 is a folder, not a video file\\. Nothing was exported.*"},
         // 3: nothing to export.
         {{out + "/nothing_0001.png", "-o", old}, 3, "kadrix: '.*nothing_0001\\.png' does not exist"},
         {{empty, "-o", old}, 3, "kadrix: no image file .* in the folder '.*empty'"},
@@ -388,6 +393,111 @@ TEST_F(KadrixBinary, StopSignalsEndFfmpegAndKeepTheOldOutput) {
         EXPECT_EQ(ReadFile(old), "the video from yesterday");
         EXPECT_TRUE(TemporaryFilesIn(out).empty());
     }
+}
+
+// A script standing in for FFmpeg, made executable.
+std::string WriteScript(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST_F(KadrixBinary, AnExitCodeOfZeroIsNotEnoughToReplaceTheOutput) {
+    const std::string out = FreshFolder("exit0");
+    const std::string old = out + "/keep.mp4";
+    const std::string fakeProgress =
+        WriteScript(out + "/fake-progress", "printf 'frame=  500 fps=0.0 q=-1.0 size=0kB time=00:00:20.00\\r\\n' >&2\n");
+    for (const std::string& encoder : {std::string("/bin/true"), fakeProgress}) {
+        WriteFile(old, "old");
+        const Finished run = RunKadrix({Frame(1), "-o", old, "--ffmpeg", encoder});
+        EXPECT_EQ(run.exitCode, 1) << encoder << "\n" << run.out << run.err;
+        EXPECT_EQ(Lines(run.err).back(),
+                  "kadrix: export failed: FFmpeg ended without writing a video; the chosen file was left as it was.")
+            << run.err;
+        EXPECT_FALSE(Contains(run.out, "wrote ")) << run.out;
+        EXPECT_EQ(ReadFile(old), "old");
+        EXPECT_TRUE(TemporaryFilesIn(out).empty());
+    }
+}
+
+TEST_F(KadrixBinary, EmptyFramesAreMissingAndTwoPaddingsDoNotMix) {
+    const std::string out = FreshFolder("holes");
+    Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));
+    // A crashed render node's frame, first and in the middle.
+    WriteFile(out + "/shot_0001.png", "");
+    WriteFile(out + "/shot_0024.png", "");
+    // The same shot rendered again at another padding.
+    MakeFrames(out, "shot_%03d.png", 6, "128x72");
+    const Finished run = RunKadrix({out + "/shot_0010.png", "-o", out + "/v.mp4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 46 frames in ")) << run.out;
+    EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "46");
+
+    const Finished other = RunKadrix({out + "/shot_003.png", "-o", out + "/three.mp4"});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_TRUE(Contains(other.out, "wrote 6 frames in ")) << other.out;
+}
+
+TEST_F(KadrixBinary, AFrameFfmpegCannotDecodeIsReportedWithExitCode4) {
+    const std::string out = FreshFolder("truncated");
+    Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));
+    const std::string bytes = ReadFile(out + "/shot_0024.png");
+    WriteFile(out + "/shot_0024.png", bytes.substr(0, 200));
+    const Finished run = RunKadrix({out + "/shot_0001.png", "-o", out + "/v.mp4"});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 48 frames in ")) << run.out;
+    EXPECT_TRUE(Contains(Lines(run.err).back(),
+                         "kadrix: warning: Export finished with a warning: FFmpeg could not decode 1 frame"))
+        << run.err;
+    EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "48");
+    EXPECT_TRUE(Contains(RunKadrix({"--help"}).out, "  4    the video was written, but FFmpeg could not decode"));
+}
+
+TEST_F(KadrixBinary, KillingKadrixOutrightEndsItsFfmpeg) {
+    const std::string long_frames = FreshFolder("killed-frames");
+    MakeFrames(long_frames, "long_%04d.png", 150, "640x360");
+    const std::string out = FreshFolder("killed");
+    Child child = Start({long_frames + "/long_0001.png", "-o", out + "/v.mp4", "--codec", "h265", "--preset",
+                         "veryslow"});
+    ASSERT_GT(child.pid, 0);
+    std::string seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Contains(seen, "progress ") && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd = {child.out, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char buffer[512];
+            const ssize_t n = read(child.out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ASSERT_TRUE(Contains(seen, "progress ")) << seen;
+    ASSERT_FALSE(EncodersWorkingIn(out).empty()) << "no FFmpeg to outlive kadrix";
+
+    kill(child.pid, SIGKILL);  // no handler runs, nothing is cleaned up by kadrix
+    Wait(child, seen);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> left = EncodersWorkingIn(out);
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = EncodersWorkingIn(out);
+    }
+    EXPECT_TRUE(left.empty()) << "FFmpeg still encoding 10 s after kadrix was killed: " << left.front();
+}
+
+TEST_F(KadrixBinary, RangeNumbersAreTheNumbersInTheNames) {
+    const std::string out = FreshFolder("named-range");
+    Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));
+    for (int missing : {10, 11, 30}) {
+        char name[32];
+        snprintf(name, sizeof name, "/shot_%04d.png", missing);
+        std::remove((out + name).c_str());
+    }
+    const Finished run = RunKadrix({out + "/shot_0001.png", "-o", out + "/v.mp4", "--range", "12-40"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Files 12 to 40 that exist: 29 numbers less the missing 30.
+    EXPECT_TRUE(Contains(run.out, "wrote 28 frames in ")) << run.out;
+    EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "28");
 }
 
 }  // namespace

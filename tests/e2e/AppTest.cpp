@@ -159,7 +159,15 @@ std::unique_ptr<KadrixWindow> AppTest::Launch(const std::wstring& argumentTail, 
                       << (code ? " and ended with exit code " + std::to_string(*code) : std::string());
         return nullptr;
     }
-    auto app = std::make_unique<KadrixWindow>(window);
+    // The window can be found before its WM_CREATE has made every control;
+    // on a loaded machine that moment is long enough to be seen.
+    std::unique_ptr<KadrixWindow> app;
+    WaitUntil(
+        [&] {
+            app = std::make_unique<KadrixWindow>(window);
+            return app->LabelProblem().empty();
+        },
+        kStartTimeoutMs);
     if (!app->LabelProblem().empty()) {
         ADD_FAILURE() << "the main window's labels cannot be told apart: " << Narrow(app->LabelProblem());
         return nullptr;

@@ -200,7 +200,7 @@ TEST_F(TimelineTest, InAnEditFieldTheKeysStayWithTheField) {
     EXPECT_EQ(app->FileField(), path);
 }
 
-TEST_F(TimelineTest, TypedRangeNumbersAreClampedButKeepTheirText) {
+TEST_F(TimelineTest, TypedRangeNumbersKeepTheirTextUntilTheFieldIsLeft) {
     const int n = 100;
     auto app = Open(L"t_", 1001, 1100);
     ASSERT_TRUE(app);
@@ -220,6 +220,8 @@ TEST_F(TimelineTest, TypedRangeNumbersAreClampedButKeepTheirText) {
     ExpectRange(*app, L"1", L"1061", "after typing 1");
     EXPECT_EQ(TimelineShows(*app, n, 0, 60, 40), "");
     ASSERT_TRUE(app->Focus(button));
+    ASSERT_TRUE(app->Settle());
+    ExpectRange(*app, L"1001", L"1061", "leaving the field after typing 1");
     ASSERT_NO_FATAL_FAILURE(Keys(*app, 'O'));  // shows the in marker's frame in the field
     ExpectRange(*app, L"1001", L"1041", "O at 1041 after typing 1");
 
@@ -231,12 +233,15 @@ TEST_F(TimelineTest, TypedRangeNumbersAreClampedButKeepTheirText) {
     ASSERT_NO_FATAL_FAILURE(Keys(*app, 'I'));  // shows the out marker's frame
     ExpectRange(*app, L"1041", L"1100", "I at 1041 after typing 5000");
 
-    // A from-number above the to-number puts both markers on the to-number.
+    // A from-number above the to-number: the two swap.
     ASSERT_TRUE(app->Type(kRangeEndEdit, L"1050"));
     ASSERT_TRUE(app->Type(kRangeStartEdit, L"1080"));
     ExpectRange(*app, L"1080", L"1050", "after typing 1050 and 1080");
-    EXPECT_EQ(TimelineShows(*app, n, 49, 49, 40), "");
+    EXPECT_EQ(TimelineShows(*app, n, 49, 79, 40), "");
     ASSERT_TRUE(app->Focus(button));
+    ASSERT_TRUE(app->Settle());
+    // Once the field is left it shows the frames the markers stand on.
+    ExpectRange(*app, L"1050", L"1080", "leaving the field after typing 1080 to 1050");
     ASSERT_NO_FATAL_FAILURE(Keys(*app, VK_RIGHT, 20));
     ASSERT_NO_FATAL_FAILURE(Keys(*app, 'O'));
     ExpectRange(*app, L"1050", L"1061", "O at 1061 after typing 1080 to 1050");

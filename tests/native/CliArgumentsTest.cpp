@@ -159,7 +159,7 @@ TEST(CliArguments, RangeMustBeTwoFrameNumbersInOrder) {
         {L"1-2147483648", L"--range: '1-2147483648' is not FIRST-LAST, two frame numbers such as 101-200"},
         {L"1-99999999999", L"--range: '1-99999999999' is not FIRST-LAST, two frame numbers such as 101-200"},
         {L"200-100", L"--range 200-100: FIRST comes after LAST"},
-        {L"0-0", L"--range 0-0: a range cannot end at frame 0; leave --range out to export every frame"},
+        {L"0-0", L""},  // frame 0 alone, in a sequence that starts there
         {L"1-2147483647", L""},
     };
     for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST(CliArguments, RangeMustLieWithinTheFramesTheWindowShows) {
     struct Case {
         const wchar_t* range;  // nullptr: no --range
         int32_t firstNumber;
-        int32_t frameCount;
+        int32_t lastNumber;
         const wchar_t* error;
     };
     const Case cases[] = {
@@ -211,19 +211,19 @@ TEST(CliArguments, RangeMustLieWithinTheFramesTheWindowShows) {
         {L"240-240", 1, 240, L""},
         {L"0-10", 1, 240, L"--range 0-10 is outside the sequence, whose frames are 1-240"},
         {L"1-241", 1, 240, L"--range 1-241 is outside the sequence, whose frames are 1-240"},
-        {L"1-500", 101, 240, L"--range 1-500 is outside the sequence, whose frames are 101-340"},
+        {L"1-500", 101, 340, L"--range 1-500 is outside the sequence, whose frames are 101-340"},
         // A sequence counted from 0, such as files chosen without numbers.
-        {L"0-4", 0, 5, L""},
-        {L"0-5", 0, 5, L"--range 0-5 is outside the sequence, whose frames are 0-4"},
+        {L"0-4", 0, 4, L""},
+        {L"0-5", 0, 4, L"--range 0-5 is outside the sequence, whose frames are 0-4"},
         // The last shown number of a sequence near the top of the range.
-        {L"2147483640-2147483647", 2147483640, 8, L""},
+        {L"2147483640-2147483647", 2147483640, 2147483647, L""},
     };
     for (const Case& c : cases) {
         Words words = {L"in.png", L"-o", L"x.mp4"};
         if (c.range) words.insert(words.end(), {L"--range", c.range});
         const CliParse parse = ParseCliArguments(words);
         ASSERT_EQ(parse.error, L"") << Shown(words);
-        EXPECT_EQ(RangeError(parse.request, c.firstNumber, c.frameCount), c.error) << Shown(words);
+        EXPECT_EQ(RangeError(parse.request, c.firstNumber, c.lastNumber), c.error) << Shown(words);
     }
 }
 

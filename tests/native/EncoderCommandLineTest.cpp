@@ -142,8 +142,8 @@ const LineCase lineCases[] = {
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a range equal to the sequence writes no -vframes", Opts({{&O::rangeStart, 1}, {&O::rangeEnd, 240}}), L"",
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
-    {"an end before the start gives one frame", Opts({{&O::rangeStart, 50}, {&O::rangeEnd, 10}}), L"",
-     L"-framerate 24 -start_number 50 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1 "
+    {"a start past the end swaps with it", Opts({{&O::rangeStart, 50}, {&O::rangeEnd, 10}}), L"",
+     L"-framerate 24 -start_number 10 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 41 "
      CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MP4_TAGS},
     {"a list wins over the range: no -framerate, -start_number or -vframes",
      Opts({{&O::rangeStart, 101}, {&O::rangeEnd, 200}}), L"C:\\Temp\\kadrix_v2_filelist.txt",
@@ -239,7 +239,7 @@ TEST(BuildEncoderCommandLine, ARangeOutsideTheNumbersIsPulledOntoTheSequence) {
         {INT_MAX, INT_MAX, L"-start_number 339 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
         // Inside the sequence nothing changes.
         {150, 160, L"-start_number 150 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 11"},
-        {160, 150, L"-start_number 160 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 1"},
+        {160, 150, L"-start_number 150 -i \"C:\\Renders\\shot\\shot_%04d.png\" -vframes 11"},  // swapped
     };
     for (const auto& c : cases) {
         const std::wstring line = Build(shot, Opts({{&O::rangeStart, c.start}, {&O::rangeEnd, c.end}}));

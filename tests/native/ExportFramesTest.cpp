@@ -30,7 +30,7 @@ const SpanCase spanCases[] = {
     {"no range: the whole sequence", 1, 240, 240, 0, 0, {0, 239, 1, 240}},
     {"negative range values fall back", 1, 240, 240, -5, -1, {0, 239, 1, 240}},
     {"range inside", 1, 240, 240, 101, 200, {100, 199, 101, 100}},
-    {"end before start gives one frame", 1, 240, 240, 50, 10, {49, 49, 50, 1}},
+    {"a start past the end swaps with it", 1, 240, 240, 50, 10, {9, 49, 10, 41}},
     {"start below the first number", 100, 339, 240, 5, 120, {0, 20, 100, 21}},
     {"whole range below the sequence", 100, 339, 240, 5, 50, {0, 0, 100, 1}},
     {"end past the last number", 100, 339, 240, 300, 5000, {200, 239, 300, 40}},

@@ -14,6 +14,16 @@ TEST(FfmpegErrorText, KeepsTheExitCodeTextAndAddsFfmpegsReason) {
               L"FFmpeg said: [h264_nvenc] Unable to parse option value \"p5\"");
 }
 
+TEST(FfmpegErrorText, ReasonsAboutFilesAndDisksGoWithoutCodecAdvice) {
+    EXPECT_EQ(FfmpegErrorText(1, L"D:\\out\\shot.kadrix-temp-1.mp4: No space left on device"),
+              L"FFmpeg error (exit code 1). FFmpeg said: D:\\out\\shot.kadrix-temp-1.mp4: No space left on device");
+    EXPECT_EQ(FfmpegErrorText(1, L"[image2] Could find no file with path 'Z:\\gone\\shot_%04d.png'"),
+              L"FFmpeg error (exit code 1). FFmpeg said: [image2] Could find no file with path "
+              L"'Z:\\gone\\shot_%04d.png'");
+    EXPECT_EQ(FfmpegErrorText(1, L"Z:\\s\\f_0003.png: Invalid data found when processing input"),
+              L"FFmpeg error (exit code 1). FFmpeg said: Z:\\s\\f_0003.png: Invalid data found when processing input");
+}
+
 TEST(FfmpegErrorText, AVeryLongReasonIsCutAndTheWholeFitsTheWindowsBuffer) {
     const std::wstring longLine(2000, L'x');
     const std::wstring text = FfmpegErrorText(1, longLine);

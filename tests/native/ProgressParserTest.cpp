@@ -80,3 +80,33 @@ TEST(FeedProgress, TheRetainedTextIsCutToItsLast1024BytesPast8192) {
 }
 
 }  // namespace
+
+namespace {
+
+// H.265 veryslow on 48 frames: the encoder has taken 45 frames while the file
+// reaches 0.50 s; the final line counts every frame.
+TEST(FeedProgressPoints, TheFileNotTheEncoderSaysHowFarTheExportIs) {
+    ProgressParser parser;
+    const std::string text =
+        "frame=   45 fps=3.0 q=33.0 size=       1kB time=00:00:00.50 bitrate=  16.4kbits/s speed=0.03x    \r"
+        "frame=   46 fps=3.0 q=33.0 size=       2kB time=01:02:03.25 bitrate=  16.4kbits/s\r"
+        "frame=   48 fps=2.9 q=-1.0 Lsize=       6kB time=00:00:01.91 bitrate=  25.1kbits/s\n"
+        "frame=    7 fps=0.0 q=0.0 size=0kB time=N/A\r"
+        "frame=    9 fps=0.0 q=0.0 size=0kB time=-577014:32:22.77\r"
+        "frame=   12 fps=0.0 q=0.0 size=0kB time=00:00:0";
+    const std::vector<ProgressPoint> points = FeedProgressPoints(parser, text.data(), text.size());
+    ASSERT_EQ(points.size(), 6u);
+    const double fps = 24.0;
+    EXPECT_EQ(FramesWritten(points[0], fps), 12);        // 0.50 s at 24 fps
+    EXPECT_EQ(FramesWritten(points[1], fps), 46);        // never past frame=
+    EXPECT_DOUBLE_EQ(points[1].seconds, 3723.25);
+    EXPECT_TRUE(points[2].final);
+    EXPECT_EQ(FramesWritten(points[2], fps), 48);        // the last line counts every frame
+    EXPECT_EQ(FramesWritten(points[3], fps), 7);         // no time yet
+    EXPECT_EQ(FramesWritten(points[4], fps), 9);         // the negative time FFmpeg prints at its start
+    EXPECT_EQ(points[5].seconds, -1);                    // an unfinished line's time is not whole
+    EXPECT_EQ(FramesWritten(points[0], 30000.0 / 1001), 15);
+    EXPECT_EQ(FeedProgress(parser, "", 0).back(), 12);   // the frame= values are as before
+}
+
+}  // namespace

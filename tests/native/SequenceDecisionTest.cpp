@@ -10,6 +10,9 @@ SequenceRecord ScanListing(const wchar_t* chosenName, std::initializer_list<std:
     return FinishFamilyScan(std::move(scan));
 }
 
+SelectedFile In(const wchar_t* folder, const wchar_t* name) { return {std::wstring(folder) + L"\\" + name, name}; }
+SelectedFile In(const wchar_t* name) { return In(L"D:\\s", name); }
+
 std::vector<std::wstring> Paths(std::initializer_list<const wchar_t*> names) {
     std::vector<std::wstring> paths;
     for (const wchar_t* name : names) paths.push_back(std::wstring(L"D:\\s\\") + name);
@@ -33,17 +36,65 @@ TEST(FamilyScan, KeepsNumberedFilesOfTheChosenFamilyInNumberOrder) {
     EXPECT_FALSE(record.explicitList);
 }
 
-TEST(FamilyScan, WidthComesFromTheChosenNameAndNumbersMayRepeat) {
-    const SequenceRecord record = ScanListing(L"f1.png", {{L"f001.png", false}, {L"f1.png", false}, {L"f01.png", false}});
-    ASSERT_TRUE(record.loaded);
-    EXPECT_EQ(record.frameCount, 3);
-    EXPECT_EQ(record.firstNumber, 1);
-    EXPECT_EQ(record.lastNumber, 1);
-    EXPECT_EQ(record.numberWidth, 1);
+// Two paddings of one name are two sequences; the chosen file says which,
+// and a name without padding of its own takes the width of the padded names
+// beside it.
+TEST(FamilyScan, APaddingIsASequenceOfItsOwn) {
+    const std::initializer_list<std::pair<const wchar_t*, bool>> twoPaddings = {
+        {L"f_0001.png", false}, {L"f_001.png", false}, {L"f_0002.png", false},
+        {L"f_002.png", false},  {L"f_0003.png", false}, {L"f_003.png", false}};
+    struct Case {
+        const char* what;
+        SequenceRecord record;
+        std::vector<std::wstring> framePaths;
+        int32_t numberWidth;
+    };
+    const Case cases[] = {
+        {"four digits chosen", ScanListing(L"f_0002.png", twoPaddings),
+         Paths({L"f_0001.png", L"f_0002.png", L"f_0003.png"}), 4},
+        {"three digits chosen", ScanListing(L"f_003.png", twoPaddings), Paths({L"f_001.png", L"f_002.png", L"f_003.png"}),
+         3},
+        {"unpadded run across widths",
+         ScanListing(L"f_9.png", {{L"f_12.png", false}, {L"f_1.png", false}, {L"f_9.png", false}, {L"f_10.png", false}}),
+         Paths({L"f_1.png", L"f_9.png", L"f_10.png", L"f_12.png"}), 0},
+        {"padded run past its width, the long one chosen",
+         ScanListing(L"f_10000.png", {{L"f_10000.png", false}, {L"f_9999.png", false}, {L"f_0998.png", false}}),
+         Paths({L"f_0998.png", L"f_9999.png", L"f_10000.png"}), 4},
+        {"padded run past its width, a padded one chosen",
+         ScanListing(L"f_0998.png", {{L"f_10000.png", false}, {L"f_9999.png", false}, {L"f_0998.png", false}}),
+         Paths({L"f_0998.png", L"f_9999.png", L"f_10000.png"}), 4},
+        {"a lone 0 pads nothing",
+         ScanListing(L"f0.png", {{L"f0.png", false}, {L"f1.png", false}, {L"f00.png", false}}),
+         Paths({L"f0.png", L"f1.png"}), 0},
+        {"one number, three spellings", ScanListing(L"f1.png", {{L"f001.png", false}, {L"f1.png", false}, {L"f01.png", false}}),
+         Paths({L"f1.png"}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.record.loaded);
+        EXPECT_EQ(c.record.framePaths, c.framePaths);
+        EXPECT_EQ(c.record.numberWidth, c.numberWidth);
+        EXPECT_EQ(c.record.frameCount, static_cast<int32_t>(c.framePaths.size()));
+    }
+}
 
-    const SequenceRecord wide = ScanListing(L"f10.png", {{L"f10.png", false}, {L"f9.png", false}});
-    EXPECT_EQ(wide.framePaths, Paths({L"f9.png", L"f10.png"}));
-    EXPECT_EQ(wide.numberWidth, 2);
+// What a crashed render node leaves: a 0-byte frame. It is a hole, named as
+// missing, never a frame that would stop FFmpeg half-way.
+TEST(FamilyScan, EmptyFilesAreLeftOutAsMissingFrames) {
+    FamilyScan scan = BeginFamilyScan(L"D:\\s", ParseFrameName(L"f_0001.png"));
+    for (int n = 1; n <= 5; ++n) {
+        OfferListedName(scan, L"f_000" + std::to_wstring(n) + L".png", false, n == 1 || n == 3);
+    }
+    const SequenceRecord record = FinishFamilyScan(std::move(scan));
+    ASSERT_TRUE(record.loaded);
+    EXPECT_EQ(record.framePaths, Paths({L"f_0002.png", L"f_0004.png", L"f_0005.png"}));
+    EXPECT_EQ(record.firstNumber, 2);
+
+    SelectedFile empty = In(L"a_0002.png");
+    empty.empty = true;
+    const SequenceRecord chosen = AssembleSelection(L"D:\\s", {In(L"a_0001.png"), empty, In(L"a_0003.png")});
+    EXPECT_EQ(chosen.framePaths, Paths({L"a_0001.png", L"a_0003.png"}));
+    EXPECT_TRUE(chosen.explicitList);
 }
 
 TEST(FamilyScan, FailsWhenNothingInTheListingBelongs) {
@@ -62,8 +113,6 @@ struct SelectionCase {
     const wchar_t* prefix;
 };
 
-SelectedFile In(const wchar_t* folder, const wchar_t* name) { return {std::wstring(folder) + L"\\" + name, name}; }
-SelectedFile In(const wchar_t* name) { return In(L"D:\\s", name); }
 
 TEST(AssembleSelection, OrdersNumbersAndDecidesWhetherAPatternCanStandForThem) {
     const SelectionCase cases[] = {

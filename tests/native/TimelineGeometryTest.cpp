@@ -171,29 +171,61 @@ TEST(TimelineKeys, StepAndSetTheRange) {
     }
 }
 
+SequenceRecord Numbered(int32_t first, int32_t frameCount, std::vector<int32_t> numbers = {}) {
+    SequenceRecord sequence;
+    sequence.loaded = true;
+    sequence.firstNumber = first;
+    sequence.frameCount = frameCount;
+    sequence.lastNumber = numbers.empty() ? static_cast<int32_t>(int64_t{first} + frameCount - 1) : numbers.back();
+    sequence.frameNumbers = std::move(numbers);
+    return sequence;
+}
+
 TEST(TimelineTypedRange, NumbersAreMappedOntoTheSequence) {
-    // A sequence numbered 1001 ... 1100 (100 frames) unless said otherwise.
+    const SequenceRecord hundred = Numbered(1001, 100);  // 1001 ... 1100
+    const SequenceRecord fromMinus5 = Numbered(-5, 100);
+    const SequenceRecord tenFromMinus5 = Numbered(-5, 10);
+    const SequenceRecord single = Numbered(5, 1);
+    // Files 1-5 and 10-12: each frame is its own number.
+    const SequenceRecord gapped = Numbered(1, 8, {1, 2, 3, 4, 5, 10, 11, 12});
+    const SequenceRecord lastApart = Numbered(1, 5, {1, 2, 3, 4, 12});
     const struct {
-        int32_t from, to, first, frameCount;
+        int64_t from, to;
+        const SequenceRecord* sequence;
         int32_t rangeIn, rangeOut;
         const char* what;
     } cases[] = {
-        {1, 1100, 1001, 100, 0, 99, "from below the first number"},
-        {1001, 5000, 1001, 100, 0, 99, "to past the last number"},
-        {1011, 1050, 1001, 100, 10, 49, "inside"},
-        {1060, 1020, 1001, 100, 19, 19, "from above to"},
-        {0, 0, 1001, 100, 0, 0, "empty fields read as 0"},
-        {INT_MIN, INT_MAX, 1001, 100, 0, 99, "saturated numbers"},
-        {INT_MAX, INT_MIN, -5, 100, 0, 0, "saturated the other way round"},
-        {-3, 2, -5, 10, 2, 7, "negative frame numbers"},
-        {5, 9, 5, 1, 0, 0, "single frame"},
-        {1, 12, 1, 8, 0, 7, "gapped sequence: numbers past the frame count clamp"},
+        {1, 1100, &hundred, 0, 99, "from below the first number"},
+        {1001, 5000, &hundred, 0, 99, "to past the last number"},
+        {1011, 1050, &hundred, 10, 49, "inside"},
+        {1060, 1020, &hundred, 19, 59, "from above to: the two swap"},
+        {0, 0, &hundred, 0, 0, "empty fields read as 0"},
+        {INT_MIN, INT_MAX, &hundred, 0, 99, "saturated numbers"},
+        {INT_MAX, INT_MIN, &fromMinus5, 0, 99, "saturated the other way round"},
+        {-3, 2, &tenFromMinus5, 2, 7, "negative frame numbers"},
+        {5, 9, &single, 0, 0, "single frame"},
+        {10, 12, &gapped, 5, 7, "gapped: the numbers in the names"},
+        {6, 11, &gapped, 5, 6, "a start in a hole moves to the next frame"},
+        {2, 8, &gapped, 1, 4, "an end in a hole moves to the frame before"},
+        {7, 8, &gapped, 5, 5, "both in one hole: the frame the start moved to"},
+        {10, 8, &gapped, 5, 5, "From 7 left as 10, then To 8: still 10 to 10"},
+        {0, 99, &gapped, 0, 7, "beyond both ends"},
+        {12, 40, &lastApart, 4, 4, "the last frame alone"},
     };
     for (const auto& c : cases) {
         TimelineState state = State(3, 50, 60);
-        ApplyTypedRange(state, c.from, c.to, c.first, c.frameCount);
+        ApplyTypedRange(state, *c.sequence, c.from, c.to);
         ExpectState(state, 3, c.rangeIn, c.rangeOut, c.what);
     }
+}
+
+TEST(TimelineTypedRange, FramesShowTheirOwnNumbers) {
+    const SequenceRecord gapped = Numbered(1, 8, {1, 2, 3, 4, 5, 10, 11, 12});
+    EXPECT_EQ(FrameLabelText(NumberOfFrame(gapped, 5)), L"Frame 10");
+    EXPECT_EQ(FrameNumberText(NumberOfFrame(gapped, 7)), L"12");
+    EXPECT_EQ(FrameLabelText(NumberOfFrame(Numbered(1001, 100), 16)), L"Frame 1017");
+    // A sequence that starts at 0 keeps 0 as a number of its own.
+    EXPECT_EQ(FrameLabelText(NumberOfFrame(Numbered(0, 3, {0, 1, 2}), 0)), L"Frame 0");
 }
 
 TEST(TimelineState, ResetShowsTheFirstFrameAndTheWholeRange) {
@@ -270,13 +302,13 @@ TEST(TimelineGeometry, MouseRulesFollowTheDpi) {
 }
 
 TEST(TimelineTexts, LabelsAndRangeNumbers) {
-    EXPECT_EQ(FrameLabelText(1001, 16), L"Frame 1017");
-    EXPECT_EQ(FrameLabelText(0, 0), L"Frame 0");
-    EXPECT_EQ(FrameLabelText(-5, 2), L"Frame -3");
+    EXPECT_EQ(FrameLabelText(1017), L"Frame 1017");
+    EXPECT_EQ(FrameLabelText(0), L"Frame 0");
+    EXPECT_EQ(FrameLabelText(-3), L"Frame -3");
     EXPECT_EQ(CounterLabelText(16, 240), L"17 / 240 frames");
     EXPECT_EQ(CounterLabelText(0, 1), L"1 / 1 frames");
-    EXPECT_EQ(FrameNumberText(1001, 99), L"1100");
-    EXPECT_EQ(FrameNumberText(INT_MAX, 1), L"2147483648") << "no wrap past the int32 range";
+    EXPECT_EQ(FrameNumberText(1100), L"1100");
+    EXPECT_EQ(FrameNumberText(NumberOfFrame(Numbered(INT_MAX, 1), 1)), L"2147483648") << "no wrap past the int32 range";
     EXPECT_EQ(std::wstring(kNoSequenceText), L"No sequence loaded");
 }
 

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PosixTestFiles.h"
@@ -163,7 +165,17 @@ TEST(NeedsFrameListOnPosix, OnlyWhenThePatternWouldNotOpenExactlyTheFrames) {
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
 
-TEST(ChildProcess, RunsInAGroupOfItsOwnWithOutputInOnePipe) {
+// Gone, or a zombie nobody has reaped yet (a container's first process may
+// never reap the orphans it adopts): either way it runs no more.
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+TEST(ChildProcess, StaysInOurGroupWithOutputInOnePipe) {
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
     ScopedFd readEnd(ends[0]), writeEnd(ends[1]);
@@ -178,9 +190,40 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnWithOutputInOnePipe) {
     for (ssize_t n; (n = read(readEnd.Get(), buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
     ASSERT_TRUE(child.WaitFor(std::chrono::milliseconds(-1)));
     EXPECT_EQ(child.ExitCode(), 7u);
-    // Standard input is empty; the last line is the child's process group.
-    EXPECT_EQ(output, "out\nerr\nstdin:\n" + std::to_string(child.Pid()) + "\n");
-    EXPECT_NE(getpgrp(), child.Pid());
+    // Standard input is empty; the last line is the child's process group:
+    // ours, so a farm manager's kill of the job's group reaches it.
+    EXPECT_EQ(output, "out\nerr\nstdin:\n" + std::to_string(getpgrp()) + "\n");
+}
+
+// A starter killed outright (SIGKILL: no handler, no destructor runs) takes
+// its child with it.
+TEST(ChildProcess, EndsWhenItsStarterIsKilled) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ScopedFd readEnd(ends[0]), writeEnd(ends[1]);
+    const pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        int error = 0;
+        ChildProcess child = ChildProcess::Start({"/bin/sleep", "60"}, STDERR_FILENO, error);
+        const pid_t pid = child.Started() ? child.Pid() : -1;
+        (void)!write(writeEnd.Get(), &pid, sizeof(pid));
+        for (;;) pause();
+    }
+    writeEnd.Close();
+    pid_t sleeper = -1;
+    ASSERT_EQ(read(readEnd.Get(), &sleeper, sizeof(sleeper)), static_cast<ssize_t>(sizeof(sleeper)));
+    ASSERT_GT(sleeper, 0) << "the starter could not start its child";
+    EXPECT_TRUE(Running(sleeper));
+
+    kill(starter, SIGKILL);
+    waitpid(starter, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Running(sleeper) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(Running(sleeper)) << "pid " << sleeper << " still runs 10 s after its starter was killed";
+    if (Running(sleeper)) kill(sleeper, SIGKILL);
 }
 
 TEST(ChildProcess, StopEndsAChildThatIgnoresSigterm) {

@@ -340,9 +340,8 @@ TEST_F(ExportRunTest, ACancelStopsFfmpegAndLeavesTheOldVideo) {
         cancel);
 
     ASSERT_EQ(running.size(), 1u) << "FFmpeg was not seen running";
-    // Its own group: a terminal's Ctrl+C to ours never reaches it.
-    EXPECT_EQ(group, running[0]);
-    EXPECT_NE(group, getpgrp());
+    // In our group: a kill of the job's group reaches it.
+    EXPECT_EQ(group, getpgrp());
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, kCancelledText);
@@ -381,7 +380,8 @@ TEST_F(ExportRunTest, EveryOtherEndingLeavesTheOldVideoAsItWas) {
          true},
         {"a hardware encoder without its hardware", good, nvenc, nullptr, L"FFmpeg error (exit code 1).", true},
         {"frames FFmpeg cannot read", bad, ExportOptions{}, nullptr, L"FFmpeg error (exit code ", true},
-        {"no FFmpeg there", good, ExportOptions{}, &missing, kStartFailedText, false},
+        {"no FFmpeg there", good, ExportOptions{}, &missing,
+         L"Failed to start ffmpeg at /no/such/ffmpeg (No such file or directory).", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,9 +402,14 @@ TEST_F(ExportRunTest, EveryOtherEndingLeavesTheOldVideoAsItWas) {
     std::atomic<bool> cancel(false);
     const ExportRunResult noFolder = RunExport(good, ExportOptions{}, Wide(folder_ + "/gone/x.mp4"), encoder_, nullptr, cancel);
     EXPECT_FALSE(noFolder.success);
-    EXPECT_EQ(noFolder.message,
-              L"Cannot create the video in the chosen folder (No such file or directory). Nothing was exported and no "
-              L"file was changed.");
+    EXPECT_EQ(noFolder.message, L"Cannot create the video in the folder " + Wide(folder_ + "/gone") +
+                                    L" (No such file or directory). Nothing was exported and no file was changed.");
+    // An existing folder under the output's name: said before anything runs.
+    MakeFolder(folder_ + "/a folder.mp4");
+    const ExportRunResult folder =
+        RunExport(good, ExportOptions{}, Wide(folder_ + "/a folder.mp4"), encoder_, nullptr, cancel);
+    EXPECT_EQ(folder.message, Wide(folder_ + "/a folder.mp4") +
+                                  L" is a folder, not a video file. Nothing was exported and no file was changed.");
     cancel = true;
     const ExportRunResult early = RunExport(good, ExportOptions{}, Wide(folder_ + "/early.mp4"), encoder_, nullptr, cancel);
     EXPECT_TRUE(early.cancelled);

@@ -23,10 +23,12 @@ void MakeEntries(const std::string& folder, const std::vector<std::string>& entr
         const size_t arrow = entry.find("->");
         if (arrow != std::string::npos) {
             ASSERT_EQ(symlink(entry.substr(arrow + 2).c_str(), (folder + "/" + entry.substr(0, arrow)).c_str()), 0);
+        } else if (entry.back() == '=') {  // "name=": an empty file
+            WriteBytes(folder + "/" + entry.substr(0, entry.size() - 1), "");
         } else if (entry.back() == '/') {
             MakeFolder(folder + "/" + entry.substr(0, entry.size() - 1));
         } else {
-            WriteBytes(folder + "/" + entry, "");
+            WriteBytes(folder + "/" + entry, "x");  // an empty file is a missing frame
         }
     }
 }
@@ -57,18 +59,22 @@ TEST(DetectSequence, FindsTheFamilyOfTheChosenFrame) {
     const DetectCase cases[] = {
         {"a family among look-alikes; a folder, or a link to one, named like a frame is no frame", crowd,
          "shot_0005.png", family, 1, 13, 4},
-        {"by number, not by name", {"f10.png", "f9.png"}, "f10.png", {"f9.png", "f10.png"}, 9, 10, 2},
-        {"digit count does not matter; the chosen name gives the width", {"f1.png", "f01.png", "f001.png"},
-         "f1.png", {"f1.png", "f01.png", "f001.png"}, 1, 1, 1, true},
+        {"by number, not by name; unpadded", {"f10.png", "f9.png"}, "f10.png", {"f9.png", "f10.png"}, 9, 10, 0},
+        {"two paddings are two sequences", {"f_0001.png", "f_001.png", "f_0002.png", "f_002.png", "f_003.png"},
+         "f_002.png", {"f_001.png", "f_002.png", "f_003.png"}, 1, 3, 3},
+        {"a padded run past its width, the unpadded end chosen", {"f_0998.png", "f_9999.png", "f_10000.png", "f_1.png"},
+         "f_10000.png", {"f_0998.png", "f_9999.png", "f_10000.png"}, 998, 10000, 4},
+        {"an empty file is a missing frame", {"e_0001.png", "e_0002.png=", "e_0003.png"}, "e_0001.png",
+         {"e_0001.png", "e_0003.png"}, 1, 3, 4},
         {"a gap is left as it is", {"s_1.png", "s_2.png", "s_5.png"}, "s_2.png", {"s_1.png", "s_2.png", "s_5.png"}, 1, 5,
-         1},
+         0},
         {"case of the extension", {"a_01.PNG", "a_02.png", "a_03.Png"}, "a_02.png", {"a_01.PNG", "a_02.png", "a_03.Png"},
          1, 3, 2},
         {"the only file of its family", {"solo_0042.exr", "other.exr"}, "solo_0042.exr", {"solo_0042.exr"}, 42, 42, 4},
         {"a chosen frame that is missing", {"shot_0002.png", "shot_0003.png"}, "shot_0001.png",
          {"shot_0002.png", "shot_0003.png"}, 2, 3, 4},
         {"a number past 32 bits is held at the largest", {"f99999999999.tga"}, "f99999999999.tga",
-         {"f99999999999.tga"}, INT_MAX, INT_MAX, 11},
+         {"f99999999999.tga"}, INT_MAX, INT_MAX, 0},
         {"not an image", {"clip_0001.mov"}, "clip_0001.mov", {}, 0, 0, 0},
         {"a name whose only full stop comes first", {".png"}, ".png", {}, 0, 0, 0},
         {"no file of the family", {"take_0001.png"}, "shot_0001.png", {}, 0, 0, 0},
@@ -133,8 +139,8 @@ TEST(DetectSequence, ABareNameIsTakenInTheCurrentFolder) {
 TEST(DetectSequence, AFolderOfThousandsIsOrderedByNumber) {
     const std::string folder = ScratchFolder();
     const int count = 9000;
-    for (int n = count; n >= 1; --n) WriteBytes(folder + "/big." + std::to_string(n) + ".png", "");
-    WriteBytes(folder + "/big.5.png.tmp", "");
+    for (int n = count; n >= 1; --n) WriteBytes(folder + "/big." + std::to_string(n) + ".png", "x");
+    WriteBytes(folder + "/big.5.png.tmp", "x");
     const SequenceRecord record = DetectSequence(Wide(folder + "/big.1.png"));
     ASSERT_EQ(record.frameCount, count);
     for (int n = 1; n <= count; ++n) {
@@ -158,10 +164,14 @@ TEST(MatchesFamily, AgreesWithTheFrameNameRules) {
             const bool expected = parsed.hasNumber && EqualsIgnoringAsciiCase(parsed.prefix, WideFromNative(family.prefix)) &&
                                   EqualsIgnoringAsciiCase(parsed.extension, WideFromNative(family.extension));
             int32_t number = -1;
-            EXPECT_EQ(MatchesFamily(family, name, std::string(name).size(), number), expected)
+            DigitRun digits;
+            EXPECT_EQ(MatchesFamily(family, name, std::string(name).size(), number, digits), expected)
                 << family.prefix << "|" << family.extension << " / " << name;
             if (expected) {
                 EXPECT_EQ(number, parsed.number) << name;
+                const DigitRun parsedDigits = DigitRunOf(parsed.digits.c_str(), parsed.digitCount);
+                EXPECT_EQ(digits.count, parsedDigits.count) << name;
+                EXPECT_EQ(digits.padded, parsedDigits.padded) << name;
             }
         }
     }
@@ -199,7 +209,7 @@ TEST(BuildSequenceFromFiles, TakesExactlyTheChosenFiles) {
         MakeFolder(root + "/s/dir_0004.png");
         for (const char* name : {"s/a_0001.png", "s/a_0002.png", "s/a_0003.png", "s/a_0010.png", "s/a_009.png",
                                  "x/a_0001.png", "y/a_0001.png", "s/cover.png", "s/clip.mov"}) {
-            WriteBytes(root + "/" + name, "");
+            WriteBytes(root + "/" + name, "x");
         }
         std::vector<std::string> given, frames;
         for (const std::string& name : c.given) given.push_back(root + "/" + name);

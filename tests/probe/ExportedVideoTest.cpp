@@ -49,10 +49,10 @@ TEST(ExportedVideo, HoldsExactlyTheFramesAtTheChosenRate) {
         {"range_11_20.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(11, 20)},
         {"range_clamped.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(1, 48)},
         {"gap_all.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 5), Numbers(10, 12))},
-        {"gap_range.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(3, 5), Numbers(10, 12))},
+        {"gap_range.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(3, 5), Numbers(10, 10))},
         // Held: frame 5 fills the frame times of 6 to 9.
         {"gap_held.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 5), Join({5, 5, 5, 5}, Numbers(10, 12)))},
-        {"gap_range_held.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(3, 5), Join({5, 5, 5, 5}, Numbers(10, 12)))},
+        {"gap_range_held.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(3, 5), Join({5, 5, 5, 5}, Numbers(10, 10)))},
         {"gap_clear_held.mp4", "h264", "yuv420p", 64, 48, "24/1", Numbers(2, 4)},
         {"list_24.mp4", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 12), Numbers(15, 24))},
         {"list_24.mov", "h264", "yuv420p", 64, 48, "24/1", Join(Numbers(1, 12), Numbers(15, 24))},

@@ -20,6 +20,7 @@
 #include "export/FrameListFile.h"
 #include "export/TemporaryOutputName.h"
 #include "export/Utf8Text.h"
+#include "sequence/MissingFrames.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
 
@@ -249,13 +250,13 @@ TEST_F(ExportJobTest, GapsAndDoubledNumbersGoThroughAListOfTheRange) {
     ExportsCompletely(gap, ExportOptions(), L"gap_all.mp4");
     EXPECT_EQ(ending.progress.back().first, 8u);
 
-    // Range 3..10 is frame indexes 2..9, clamped to the eight frames: 3, 4, 5, 10, 11, 12.
+    // Range 3..10 is the files that carry those numbers: 3, 4, 5 and 10.
     ending = JobEnding();
     ExportOptions range;
     range.rangeStart = 3;
     range.rangeEnd = 10;
     ExportsCompletely(gap, range, L"gap_range.mp4");
-    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(6), LPARAM(6)));
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(4), LPARAM(4)));
 }
 
 // Held: the frame before the hole stays for the hole's length, so the video
@@ -270,13 +271,13 @@ TEST_F(ExportJobTest, HeldGapsGiveEveryNumberOfTheSpanAFrameTime) {
     ExportsCompletely(gap, ExportOptions(), L"gap_held.mp4");
     EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(12), LPARAM(12)));
 
-    // Indexes 2..7: the numbers 3 to 12.
+    // The numbers 3 to 10: 3, 4 and 5, 5 held over 6 to 9, then 10.
     ending = JobEnding();
     ExportOptions range;
     range.rangeStart = 3;
     range.rangeEnd = 10;
     ExportsCompletely(gap, range, L"gap_range_held.mp4");
-    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(10), LPARAM(10)));
+    EXPECT_EQ(ending.progress.back(), std::make_pair(WPARAM(8), LPARAM(8)));
 
     // Nothing to hold in a span without a hole: the pattern job as always.
     ending = JobEnding();
@@ -472,7 +473,8 @@ TEST_F(ExportJobTest, FfmpegsOwnReasonEndsTheErrorTextAndTheLogKeepsTheRun) {
     Export(gone, ExportOptions(), Output(L"gone.mp4"), encoder);
     EXPECT_EQ(ending.success, 0u);
     const std::wstring pattern = gone.folder + L"\\a_%04d.png";
-    EXPECT_EQ(ending.text, prefix + L"[image2] Could find no file with path '" + pattern +
+    // About a folder, not the encoder: no codec/GPU advice.
+    EXPECT_EQ(ending.text, L"FFmpeg error (exit code 1). FFmpeg said: [image2] Could find no file with path '" + pattern +
                                L"' and index in the range 1-5");
     std::printf("Missing input folder: %s\n", Narrow(ending.text).c_str());
     EXPECT_TRUE(Contains(ReadBytes(LastExportLogPath()), "Exit code: 1\r\n"));
@@ -586,3 +588,123 @@ TEST_F(ExportJobTest, LinearExrFramesAreReadWithTheSrgbTransfer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in FFmpeg built for the end-to-end tests, copied into a folder
+// of this test's own, where the files that steer it are written.
+std::wstring StandInIn(const TempFolder& folder) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring built = self;
+    built = built.substr(0, built.find_last_of(L'\\')) + L"\\fake-ffmpeg\\ffmpeg.exe";
+    const std::wstring copy = folder / L"ffmpeg.exe";
+    return CopyFileW(built.c_str(), copy.c_str(), FALSE) ? copy : std::wstring();
+}
+
+// Holds every worker at its start until released: the moment between the
+// Export click and the worker's first step, made as long as a test needs.
+HANDLE workerGate = nullptr;
+void WaitAtGate() { WaitForSingleObject(workerGate, 60000); }
+
+}  // namespace
+
+TEST_F(ExportJobTest, AnExitCodeOfZeroWithoutAVideoKeepsTheOldOne) {
+    WriteSequence(L"z_", 1, 8);
+    const SequenceRecord sequence = DetectSequence(frames / L"z_0001.png");
+    TempFolder standInFolder;
+    const std::wstring standIn = StandInIn(standInFolder);
+    ASSERT_FALSE(standIn.empty()) << "no stand-in FFmpeg beside the tests";
+    ASSERT_TRUE(WriteBytes(standInFolder / L"succeed", ""));
+
+    const wchar_t* const expected = L"FFmpeg ended without writing a video; the chosen file was left as it was.";
+    // Nothing printed (a wrapper that lost FFmpeg's status), then progress
+    // that claims more than was asked.
+    for (const std::string& progress : {std::string(), std::string("frame=  500 fps=0.0 q=-1.0 size=0kB\r\n")}) {
+        ending = JobEnding();
+        ASSERT_TRUE(WriteBytes(standInFolder / L"progress.txt", progress));
+        ASSERT_TRUE(WriteBytes(Output(L"keep_old.mp4"), "old"));
+        Export(sequence, ExportOptions(), Output(L"keep_old.mp4"), standIn, true);
+        EXPECT_EQ(ending.success, 0u);
+        EXPECT_EQ(ending.text, expected);
+        EXPECT_EQ(ReadBytes(Output(L"keep_old.mp4")), "old");
+    }
+}
+
+TEST_F(ExportJobTest, AnEmptyFrameIsAHoleAndAFrameEmptiedLaterFailsTheExport) {
+    WriteSequence(L"e_", 1, 48);
+    const SequenceRecord whole = DetectSequence(frames / L"e_0001.png");
+    ASSERT_EQ(whole.frameCount, 48);
+    // What a crashed render node leaves behind, here after the sequence was
+    // opened: FFmpeg stops at it with exit code 0, which alone would pass a
+    // short video off as whole.
+    ASSERT_TRUE(WriteBytes(frames / L"e_0024.png", ""));
+    ASSERT_TRUE(WriteBytes(Output(L"short.mp4"), "old"));
+    Export(whole, ExportOptions(), Output(L"short.mp4"), encoder, true);
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_EQ(ending.text.rfind(L"FFmpeg wrote 23 of 48 frames; the chosen file was left as it was.", 0), 0u)
+        << Narrow(ending.text);
+    EXPECT_EQ(ReadBytes(Output(L"short.mp4")), "old");
+
+    // Opened now, the empty file is a missing frame: a hole, skipped here.
+    const SequenceRecord holed = DetectSequence(frames / L"e_0001.png");
+    ASSERT_EQ(holed.frameCount, 47);
+    EXPECT_EQ(FindMissingFrames(holed), (std::vector<FrameHole>{{22, 24, 24}}));
+    ending = JobEnding();
+    ExportsCompletely(holed, ExportOptions(), L"empty_frame_skipped.mp4");
+
+    // The same through the frame list a sequence with a hole is read from.
+    ASSERT_TRUE(WriteBytes(frames / L"e_0030.png", ""));
+    ending = JobEnding();
+    Export(holed, ExportOptions(), Output(L"short.mp4"), encoder, true);
+    EXPECT_EQ(ending.success, 0u) << Narrow(ending.text);
+    EXPECT_EQ(ReadBytes(Output(L"short.mp4")), "old");
+    std::printf("a frame list with an emptied frame: %s\n", Narrow(ending.text).c_str());
+}
+
+TEST_F(ExportJobTest, AFrameFfmpegCannotDecodeEndsInAWarningAndTheVideoIsKept) {
+    WriteSequence(L"t_", 1, 48);
+    // A frame cut short: FFmpeg shows the next frame in its place.
+    std::string bytes = ReadBytes(frames / L"t_0024.png");
+    ASSERT_GT(bytes.size(), 100u);
+    ASSERT_TRUE(WriteBytes(frames / L"t_0024.png", bytes.substr(0, 100)));
+    const SequenceRecord sequence = DetectSequence(frames / L"t_0001.png");
+    ASSERT_EQ(sequence.frameCount, 48);
+    Export(sequence, ExportOptions(), Output(L"undecoded.mp4"), encoder);
+    EXPECT_EQ(ending.success, static_cast<WPARAM>(kExportWarned));
+    EXPECT_EQ(ending.text.rfind(L"Export finished with a warning: FFmpeg could not decode 1 frame", 0), 0u)
+        << Narrow(ending.text);
+    EXPECT_TRUE(IsMp4(ReadBytes(Output(L"undecoded.mp4"))));
+    std::printf("%s\n", Narrow(ending.text).c_str());
+}
+
+TEST_F(ExportJobTest, ACancelBeforeTheWorkerBeginsIsNotLostAndOneAfterTheEndChangesNothing) {
+    WriteSequence(L"g_", 1, 3);
+    const SequenceRecord sequence = DetectSequence(frames / L"g_0001.png");
+    ASSERT_TRUE(WriteBytes(Output(L"gated.mp4"), "old"));
+    workerGate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(workerGate, nullptr);
+    exportWorkerStartHook = WaitAtGate;
+
+    StartExport(window, sequence, ExportOptions(), Output(L"gated.mp4"), encoder);
+    EXPECT_TRUE(IsExportRunning()) << "the job is running from the moment it is started";
+    EXPECT_TRUE(CancelExport());
+    SetEvent(workerGate);
+    Pump(60000);
+    exportWorkerStartHook = nullptr;
+    CloseHandle(workerGate);
+    workerGate = nullptr;
+    ASSERT_TRUE(ending.done);
+    JoinExportWorker();
+    EXPECT_EQ(ending.text, L"Export cancelled.");
+    EXPECT_EQ(ending.success, 0u);
+    EXPECT_EQ(ReadBytes(Output(L"gated.mp4")), "old");
+    EXPECT_TRUE(TemporaryFilesIn(outputFolder).empty());
+
+    // Nothing runs: a Cancel is refused and the next export is not touched by it.
+    EXPECT_FALSE(CancelExport());
+    ending = JobEnding();
+    Export(sequence, ExportOptions(), Output(L"gated.mp4"), encoder, true);
+    EXPECT_EQ(ending.text, L"Export complete!");
+    EXPECT_TRUE(IsMp4(ReadBytes(Output(L"gated.mp4"))));
+}

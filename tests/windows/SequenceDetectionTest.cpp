@@ -42,22 +42,29 @@ TEST(DetectSequence, FindsTheFamilyInARealFolder) {
     EXPECT_EQ(record.imageHeight, 18u);
 }
 
-TEST(DetectSequence, OrdersByNumberAndKeepsEveryDigitCount) {
+TEST(DetectSequence, OrdersByNumberAndKeepsPaddingsApart) {
     TempFolder folder;
     for (const wchar_t* name : {L"f9.png", L"f10.png", L"f1.png", L"f01.png", L"f001.png"}) {
         ASSERT_TRUE(WriteBytes(folder / name, "x"));
     }
+    // f10 carries no padding; f01 beside it says the sequence is two digits wide.
     const SequenceRecord fromTen = DetectSequence(folder / L"f10.png");
     ASSERT_TRUE(fromTen.loaded);
-    EXPECT_EQ(fromTen.frameCount, 5);
+    EXPECT_EQ(fromTen.frameCount, 2);
     EXPECT_EQ(fromTen.numberWidth, 2);
-    EXPECT_EQ(fromTen.framePaths[3], folder / L"f9.png");
-    EXPECT_EQ(fromTen.framePaths[4], folder / L"f10.png");
+    EXPECT_EQ(fromTen.framePaths[0], folder / L"f01.png");
+    EXPECT_EQ(fromTen.framePaths[1], folder / L"f10.png");
 
     const SequenceRecord fromOne = DetectSequence(folder / L"f1.png");
-    EXPECT_EQ(fromOne.numberWidth, 1);
+    EXPECT_EQ(fromOne.frameCount, 3);
+    EXPECT_EQ(fromOne.numberWidth, 0);
     EXPECT_EQ(fromOne.firstNumber, 1);
     EXPECT_EQ(fromOne.lastNumber, 10);
+
+    // An empty file is a missing frame, found from the listing itself.
+    ASSERT_TRUE(WriteBytes(folder / L"f9.png", ""));
+    EXPECT_EQ(DetectSequence(folder / L"f1.png").frameCount, 2);
+    EXPECT_EQ(DetectSequence(folder / L"f001.png").frameCount, 1);
     // Unreadable frames still load, without a size.
     EXPECT_EQ(fromOne.imageWidth, 0u);
     EXPECT_EQ(fromOne.imageHeight, 0u);

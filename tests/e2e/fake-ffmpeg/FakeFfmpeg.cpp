@@ -10,6 +10,15 @@
 // then does what the first file of the export table below that exists
 // beside it asks for. With none of them it fails with exit code 1, making no
 // video.
+// Two more files, looked at when none of that table's files is there:
+//   succeed                             - the export prints progress.txt
+//                                         (when there) and exits 0, still
+//                                         making no video, as a wrapper that
+//                                         loses FFmpeg's status would
+//   hold-export                         - the export writes its process id
+//                                         to export-pid.txt, then waits
+//                                         while hold-export is there (at
+//                                         most 60 s)
 #include <windows.h>
 
 #include <cstdio>
@@ -115,6 +124,18 @@ const ExportBehaviour kExportBehaviours[] = {
     {L"hold", HoldUntilTold},
 };
 
+void HoldExport() {
+    HANDLE file = CreateFileW(Beside(L"export-pid.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const std::string pid = std::to_string(GetCurrentProcessId());
+        DWORD written = 0;
+        WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    for (int waited = 0; waited < 600 && Exists(Beside(L"hold-export")); ++waited) Sleep(100);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -130,6 +151,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring output = argc > 1 ? argv[argc - 1] : L"";
     for (const ExportBehaviour& behaviour : kExportBehaviours) {
         if (Exists(Beside(behaviour.file))) return behaviour.run(output);
+    }
+    if (Exists(Beside(L"hold-export"))) HoldExport();
+    if (Exists(Beside(L"succeed"))) {
+        PrintFile(L"progress.txt");
+        return 0;
     }
     return 1;
 }
