@@ -3,6 +3,7 @@
 # MinGW-w64) whose tests CTest runs under Wine.
 find_package(GTest REQUIRED)
 enable_testing()
+include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
 
 set(KADRIX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
@@ -11,6 +12,7 @@ target_include_directories(kadrix_portable PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
 target_link_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
 kadrix_warnings(kadrix_portable)
+kadrix_frame_readers(kadrix_portable)
 
 if(KADRIX_BUILD_TESTS)
   file(GLOB KADRIX_NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
@@ -22,6 +24,8 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(native_tests PROPERTIES ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/locale")
   # Sample files the native tests need, made with Debian's tools.
   include(${PROJECT_SOURCE_DIR}/tests/native/Fixtures.cmake OPTIONAL)
+  include(${PROJECT_SOURCE_DIR}/tests/exr-fixtures/Fixtures.cmake)
+  kadrix_needs_exr_fixtures(native_tests)
 endif()
 
 if(KADRIX_BUILD_BENCH)
@@ -29,6 +33,7 @@ if(KADRIX_BUILD_BENCH)
   add_library(kadrix_portable_fast STATIC ${KADRIX_PORTABLE_SOURCES})
   target_include_directories(kadrix_portable_fast PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(kadrix_portable_fast PRIVATE -O2)
+  kadrix_frame_readers(kadrix_portable_fast)
   add_executable(kadrix_progress_bench bench/progress_bench.cpp)
   target_compile_options(kadrix_progress_bench PRIVATE -O2)
   target_link_libraries(kadrix_progress_bench PRIVATE kadrix_portable_fast)
@@ -123,6 +128,11 @@ if(KADRIX_BUILD_TESTS)
       ENVIRONMENT "WINEPREFIX=${KADRIX_WINEPREFIX};KADRIX_APP=${KADRIX_APP_WIN};KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT_WIN};KADRIX_SCREENSHOTS=${KADRIX_SCREENSHOTS_WIN};KADRIX_XVFB_SCREEN=1600x1200x24"
       RESOURCE_LOCK wineprefix_appdata
       TIMEOUT 600)
+  endif()
+
+  kadrix_needs_exr_fixtures(windows_tests wine)
+  if(TEST e2e_tests)
+    kadrix_needs_exr_fixtures(e2e_tests wine)
   endif()
 
   # kadrix.exe under Wine.
