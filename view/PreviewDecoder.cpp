@@ -183,15 +183,20 @@ std::vector<std::shared_ptr<PreviewPixels>> DecodeWithEncoder(const std::vector<
 std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
                                                 const std::atomic<bool>& cancel) {
     std::vector<PreviewDecoded> frames(batch.size());
+    std::vector<bool> exists(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        exists[i] = GetFileAttributesW(batch[i].framePath.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!exists[i]) frames[i].problem = L"the file is missing";
+    }
     for (size_t i = 0; i < batch.size() && !cancel.load(); ++i)
-        frames[i].pixels = DecodeInProcess(batch[i], frames[i].problem);
+        if (exists[i]) frames[i].pixels = DecodeInProcess(batch[i], frames[i].problem);
     // What was not read here goes to FFmpeg: frames next to each other in
     // one run, as a sequence the reader declines (DWAA, say) is usually
     // declined whole.
     std::vector<size_t> left;
     for (size_t i = 0; i < batch.size(); ++i)
-        if (!frames[i].pixels && DecodesThroughEncoder(batch[i].framePath)) left.push_back(i);
-    if (left.size() > 1 && !cancel.load()) {
+        if (exists[i] && !frames[i].pixels && DecodesThroughEncoder(batch[i].framePath)) left.push_back(i);
+    if (left.size() > 1 && !batch.front().encoderPath.empty() && !cancel.load()) {
         std::vector<PreviewDecodeRequest> run;
         for (size_t i : left) run.push_back(batch[i]);
         std::vector<std::shared_ptr<PreviewPixels>> together = DecodeWithEncoder(run, cancel);
@@ -204,9 +209,9 @@ std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeR
         // One at a time: frames GDI+ reads, and a run that failed as a whole
         // (one frame of another size or broken), so the others still show.
         PreviewDecoded& frame = frames[i];
-        if (!frame.pixels && !DecodesThroughEncoder(batch[i].framePath)) frame.pixels = DecodeWithGdiPlus(batch[i]);
-        const bool exists = GetFileAttributesW(batch[i].framePath.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!frame.pixels && exists && !cancel.load()) {
+        if (!exists[i] || frame.pixels) continue;
+        if (!DecodesThroughEncoder(batch[i].framePath)) frame.pixels = DecodeWithGdiPlus(batch[i]);
+        if (!frame.pixels && !batch[i].encoderPath.empty() && !cancel.load()) {
             frame.throughEncoder = true;
             std::vector<std::shared_ptr<PreviewPixels>> one = DecodeWithEncoder({batch[i]}, cancel);
             if (!one.empty()) frame.pixels = std::move(one.front());
@@ -214,7 +219,7 @@ std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeR
         if (frame.pixels) {
             frame.problem.clear();
         } else if (frame.problem.empty()) {
-            frame.problem = exists ? L"the file cannot be read" : L"the file is missing";
+            frame.problem = L"the file cannot be read";
         }
     }
     for (size_t i = 0; i < frames.size(); ++i) {
