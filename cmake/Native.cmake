@@ -79,6 +79,8 @@ string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-fra
 string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/program/KadrixV2.exe")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_EXR_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_PIZ_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-piz/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_4K_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-4k/bench_0001.exr")
 
 include(ExternalProject)
 set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
@@ -158,6 +160,15 @@ endif()
 include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
 
 if(KADRIX_BUILD_BENCH)
+  # EXR frames for the window benchmark written by the OpenEXR library: PIZ,
+  # which Debian's ffmpeg does not write, and ZIP at 3840 x 2160.
+  if(NOT TARGET PkgConfig::KADRIX_OPENEXR)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(KADRIX_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
+  endif()
+  add_executable(kadrix_exr_bench_frames bench/ExrBenchFrames.cpp)
+  target_compile_options(kadrix_exr_bench_frames PRIVATE -O2)
+  target_link_libraries(kadrix_exr_bench_frames PRIVATE PkgConfig::KADRIX_OPENEXR)
   add_custom_target(bench
     COMMAND $<TARGET_FILE:kadrix_progress_bench>
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-frame-folder ${CMAKE_BINARY_DIR}/bench-frames
@@ -171,7 +182,13 @@ if(KADRIX_BUILD_BENCH)
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-exr exr
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_EXR_WIN}
-    DEPENDS windows kadrix_progress_bench
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-piz 1920 1080 300 piz
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_PIZ_WIN}
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-4k 3840 2160 300 zip
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_4K_WIN}
+    DEPENDS windows kadrix_progress_bench kadrix_exr_bench_frames
     USES_TERMINAL
     VERBATIM)
 endif()

@@ -11,8 +11,6 @@
 
 namespace {
 
-const wchar_t kDamaged[] = L"damaged or cut short";
-
 // The compression byte of the header, read before the library looks at the
 // file, so that a compression it refuses can be named. -1 when not found.
 int CompressionOf(const uint8_t* bytes, size_t size) {
@@ -201,11 +199,11 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
     static const uint8_t kMagic[4] = {0x76, 0x2F, 0x31, 0x01};
     if (!bytes || size < 8 || std::memcmp(bytes, kMagic, 4) != 0) return FrameProblem(L"not an OpenEXR file");
     EXRVersion version;
-    if (ParseEXRVersionFromMemory(&version, bytes, size) != TINYEXR_SUCCESS) return FrameProblem(kDamaged);
+    if (ParseEXRVersionFromMemory(&version, bytes, size) != TINYEXR_SUCCESS) return FrameDamaged();
     if (version.multipart) return FrameProblem(L"a multi-part file");
     if (version.non_image) return FrameProblem(L"deep pixels");
     const int compression = CompressionOf(bytes, size);
-    if (compression < 0) return FrameProblem(kDamaged);
+    if (compression < 0) return FrameDamaged();
     if (compression > TINYEXR_COMPRESSIONTYPE_PIZ) {
         FrameImage refused;
         refused.problem = CompressionProblem(compression);
@@ -217,7 +215,7 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
     const char* error = nullptr;
     if (ParseEXRHeaderFromMemory(&header, &version, bytes, size, &error) != TINYEXR_SUCCESS) {
         ForgetError(error);
-        return FrameProblem(kDamaged);
+        return FrameDamaged();
     }
     if (header.tiled && header.tile_level_mode != TINYEXR_TILE_ONE_LEVEL) return FrameProblem(L"tiles in several levels");
 
@@ -254,7 +252,7 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
         // It has freed what it made, and left the pointers behind.
         InitEXRImage(&image.image);
         ForgetError(error);
-        return FrameProblem(kDamaged);
+        return FrameDamaged();
     }
 
     FrameImage frame;
@@ -264,11 +262,11 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
     const int32_t dataWidth = data.max_x - data.min_x + 1, dataHeight = data.max_y - data.min_y + 1;
     if (!header.tiled) {
         if (!image.image.images || image.image.width != dataWidth || image.image.height != dataHeight)
-            return FrameProblem(kDamaged);
+            return FrameDamaged();
         PlaceBlock(frame, header, map, image.image.images, data.min_x, data.min_y, dataWidth, dataHeight, dataWidth);
         return frame;
     }
-    if (!image.image.tiles) return FrameProblem(kDamaged);
+    if (!image.image.tiles) return FrameDamaged();
     for (int t = 0; t < image.image.num_tiles; ++t) {
         const EXRTile& tile = image.image.tiles[t];
         const int64_t left = int64_t{tile.offset_x} * header.tile_size_x;
@@ -277,7 +275,7 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
         if (!tile.images || tile.offset_x < 0 || tile.offset_y < 0 || tile.width <= 0 || tile.height <= 0 ||
             tile.width > header.tile_size_x || tile.height > header.tile_size_y || left + tile.width > dataWidth ||
             top + tile.height > dataHeight)
-            return FrameProblem(kDamaged);
+            return FrameDamaged();
         PlaceBlock(frame, header, map, tile.images, static_cast<int32_t>(data.min_x + left),
                    static_cast<int32_t>(data.min_y + top), tile.width, tile.height, header.tile_size_x);
     }

@@ -7,12 +7,14 @@
 // height pixels, rows from the top, each 0xAARRGGBB with straight alpha (as
 // PreviewPixels holds them). problem is empty when the frame was read, and
 // otherwise says in a few words why not, for the status line
-// ("DWAA compression", "damaged or cut short").
+// ("DWAA compression", "damaged or cut short"). damaged tells a broken file
+// from one of a kind the reader declines, which another decoder may read.
 struct FrameImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> argb;
     std::wstring problem;
+    bool damaged = false;
 
     bool Read() const { return problem.empty() && !argb.empty(); }
 };
@@ -25,6 +27,13 @@ constexpr uint64_t kLargestFramePixels = uint64_t{1} << 26;
 inline FrameImage FrameProblem(const wchar_t* problem) {
     FrameImage image;
     image.problem = problem;
+    return image;
+}
+
+inline FrameImage FrameDamaged() {
+    FrameImage image;
+    image.problem = L"damaged or cut short";
+    image.damaged = true;
     return image;
 }
 

@@ -68,8 +68,10 @@ bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* ending) {
 }
 
 // EXR and TGA frames, read and scaled here: no process to start, and the
-// reader is ready for the next frame at once.
-std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& request, std::wstring& problem) {
+// reader is ready for the next frame at once. damaged: the file is broken,
+// and no other decoder is to make a picture of what is left of it.
+std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& request, std::wstring& problem,
+                                               bool& damaged) {
     const bool exr = EndsWithIgnoringCase(request.framePath, L".exr");
     if (!exr && !EndsWithIgnoringCase(request.framePath, L".tga")) return nullptr;
     std::vector<BYTE> bytes;
@@ -81,6 +83,7 @@ std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& reque
     std::vector<BYTE>().swap(bytes);
     if (!image.Read()) {
         problem = image.problem;
+        damaged = image.damaged;
         return nullptr;
     }
     const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height),
@@ -183,19 +186,25 @@ std::vector<std::shared_ptr<PreviewPixels>> DecodeWithEncoder(const std::vector<
 std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
                                                 const std::atomic<bool>& cancel) {
     std::vector<PreviewDecoded> frames(batch.size());
-    std::vector<bool> exists(batch.size());
+    // Frames that are missing, or that the reader here found broken, go to
+    // no other decoder: FFmpeg would make a picture of a cut-short EXR's
+    // first rows, and the user would never learn that the frame is broken.
+    std::vector<bool> settled(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
-        exists[i] = GetFileAttributesW(batch[i].framePath.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!exists[i]) frames[i].problem = L"the file is missing";
+        settled[i] = GetFileAttributesW(batch[i].framePath.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (settled[i]) frames[i].problem = L"the file is missing";
     }
-    for (size_t i = 0; i < batch.size() && !cancel.load(); ++i)
-        if (exists[i]) frames[i].pixels = DecodeInProcess(batch[i], frames[i].problem);
+    for (size_t i = 0; i < batch.size() && !cancel.load(); ++i) {
+        bool damaged = false;
+        if (!settled[i]) frames[i].pixels = DecodeInProcess(batch[i], frames[i].problem, damaged);
+        settled[i] = settled[i] || damaged;
+    }
     // What was not read here goes to FFmpeg: frames next to each other in
     // one run, as a sequence the reader declines (DWAA, say) is usually
     // declined whole.
     std::vector<size_t> left;
     for (size_t i = 0; i < batch.size(); ++i)
-        if (exists[i] && !frames[i].pixels && DecodesThroughEncoder(batch[i].framePath)) left.push_back(i);
+        if (!settled[i] && !frames[i].pixels && DecodesThroughEncoder(batch[i].framePath)) left.push_back(i);
     if (left.size() > 1 && !batch.front().encoderPath.empty() && !cancel.load()) {
         std::vector<PreviewDecodeRequest> run;
         for (size_t i : left) run.push_back(batch[i]);
@@ -209,7 +218,7 @@ std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeR
         // One at a time: frames GDI+ reads, and a run that failed as a whole
         // (one frame of another size or broken), so the others still show.
         PreviewDecoded& frame = frames[i];
-        if (!exists[i] || frame.pixels) continue;
+        if (settled[i] || frame.pixels) continue;
         if (!DecodesThroughEncoder(batch[i].framePath)) frame.pixels = DecodeWithGdiPlus(batch[i]);
         if (!frame.pixels && !batch[i].encoderPath.empty() && !cancel.load()) {
             frame.throughEncoder = true;

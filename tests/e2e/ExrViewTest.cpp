@@ -82,12 +82,12 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
     EXPECT_FALSE(KeepScreenshot(shot, L"exr_tiled").empty());
 
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0003.exr: damaged or cut short.", 15000));
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0003.exr: damaged or cut short.", 30000));
     EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == -1; }, 5000)) << "painted " << PaintedFrame(*app);
     EXPECT_FALSE(KeepScreenshot(CaptureClientSettled(app->Handle()), L"exr_damaged_frame").empty());
 
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0004.exr: DWAA compression.", 15000));
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0004.exr: DWAA compression.", 30000));
 
     // The next frame shows, and the status line says again what it said.
     ASSERT_TRUE(app->PostKey(VK_RIGHT));

@@ -110,7 +110,9 @@ TEST(FrameReaders, WhatTheReaderDeclinesGoesToFfmpegAndWhatNeitherReadsIsNamed) 
         {"tiled_b44.exr", true, true, L""},
         {"scan_dwaa.exr", false, true, L"DWAA compression"},
         {"tiled_dwab.exr", false, true, L"DWAB compression"},
-        {"view\\view_0003.exr", false, true, L"damaged or cut short"},
+        // FFmpeg would show the rows before the cut: a broken frame must not
+        // pass for a whole one, so it goes to no other decoder.
+        {"view\\view_0003.exr", false, false, L"damaged or cut short"},
         {"no_such_frame.exr", false, false, L"the file is missing"},
     };
     std::vector<PreviewDecodeRequest> batch;
@@ -131,7 +133,8 @@ TEST(FrameReaders, WhatTheReaderDeclinesGoesToFfmpegAndWhatNeitherReadsIsNamed) 
     const std::vector<PreviewDecoded> together = DecodePreviewFrames(batch, cancel);
     ASSERT_EQ(together.size(), batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
-        for (const PreviewDecoded* decoded : {&alone[i], &together[i]}) {
+        const PreviewDecoded* both[] = {&alone[i], &together[i]};
+        for (const PreviewDecoded* decoded : both) {
             SCOPED_TRACE(cases[i].name);
             EXPECT_EQ(decoded->pixels != nullptr, cases[i].shown);
             EXPECT_EQ(decoded->throughEncoder, cases[i].throughEncoder);
