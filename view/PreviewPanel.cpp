@@ -24,9 +24,9 @@
 namespace {
 
 // What the preview may hold: the frames it keeps, scaled for the panel, and
-// what its workers are decoding. About 17 frames of a full-HD PNG sequence
-// at the window's first size (most of the budget goes to the decodes), 57 of
-// an EXR one (FFmpeg decodes those in its own process).
+// what its workers are decoding. About 17 frames of a full-HD sequence at
+// the window's first size (most of the budget goes to the decodes, which
+// for EXR and TGA happen in this process too).
 constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
 constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
 // Frame changes closer together than this are a user stepping quickly (a key
