@@ -3,6 +3,7 @@
 # MinGW-w64) whose tests CTest runs under Wine.
 find_package(GTest REQUIRED)
 enable_testing()
+include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
 
 set(KADRIX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
@@ -11,6 +12,7 @@ target_include_directories(kadrix_portable PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
 target_link_options(kadrix_portable PUBLIC ${KADRIX_SANITIZE})
 kadrix_warnings(kadrix_portable)
+kadrix_frame_readers(kadrix_portable)
 
 if(KADRIX_BUILD_TESTS)
   file(GLOB KADRIX_NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
@@ -22,6 +24,8 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(native_tests PROPERTIES ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/locale")
   # Sample files the native tests need, made with Debian's tools.
   include(${PROJECT_SOURCE_DIR}/tests/native/Fixtures.cmake OPTIONAL)
+  include(${PROJECT_SOURCE_DIR}/tests/exr-fixtures/Fixtures.cmake)
+  kadrix_needs_exr_fixtures(native_tests)
 endif()
 
 if(KADRIX_BUILD_BENCH)
@@ -29,6 +33,7 @@ if(KADRIX_BUILD_BENCH)
   add_library(kadrix_portable_fast STATIC ${KADRIX_PORTABLE_SOURCES})
   target_include_directories(kadrix_portable_fast PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(kadrix_portable_fast PRIVATE -O2)
+  kadrix_frame_readers(kadrix_portable_fast)
   add_executable(kadrix_progress_bench bench/progress_bench.cpp)
   target_compile_options(kadrix_progress_bench PRIVATE -O2)
   target_link_libraries(kadrix_progress_bench PRIVATE kadrix_portable_fast)
@@ -74,6 +79,8 @@ string(REPLACE "/" "\\" KADRIX_BENCH_FRAMES_WIN "Z:${CMAKE_BINARY_DIR}/bench-fra
 string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/program/KadrixV2.exe")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_EXR_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_PIZ_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-piz/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_4K_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-4k/bench_0001.exr")
 
 include(ExternalProject)
 set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
@@ -125,6 +132,11 @@ if(KADRIX_BUILD_TESTS)
       TIMEOUT 600)
   endif()
 
+  kadrix_needs_exr_fixtures(windows_tests wine)
+  if(TEST e2e_tests)
+    kadrix_needs_exr_fixtures(e2e_tests wine)
+  endif()
+
   # kadrix.exe under Wine.
   include(${PROJECT_SOURCE_DIR}/cli/WineTests.cmake OPTIONAL)
 
@@ -148,6 +160,15 @@ endif()
 include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
 
 if(KADRIX_BUILD_BENCH)
+  # EXR frames for the window benchmark written by the OpenEXR library: PIZ,
+  # which Debian's ffmpeg does not write, and ZIP at 3840 x 2160.
+  if(NOT TARGET PkgConfig::KADRIX_OPENEXR)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(KADRIX_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
+  endif()
+  add_executable(kadrix_exr_bench_frames bench/ExrBenchFrames.cpp)
+  target_compile_options(kadrix_exr_bench_frames PRIVATE -O2)
+  target_link_libraries(kadrix_exr_bench_frames PRIVATE PkgConfig::KADRIX_OPENEXR)
   add_custom_target(bench
     COMMAND $<TARGET_FILE:kadrix_progress_bench>
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-frame-folder ${CMAKE_BINARY_DIR}/bench-frames
@@ -161,7 +182,13 @@ if(KADRIX_BUILD_BENCH)
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-exr exr
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_EXR_WIN}
-    DEPENDS windows kadrix_progress_bench
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-piz 1920 1080 300 piz
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_PIZ_WIN}
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-4k 3840 2160 300 zip
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_4K_WIN}
+    DEPENDS windows kadrix_progress_bench kadrix_exr_bench_frames
     USES_TERMINAL
     VERBATIM)
 endif()

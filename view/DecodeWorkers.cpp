@@ -60,8 +60,8 @@ std::vector<DecodeResult> DecodeWorkers::TakeResults() {
 
 void DecodeWorkers::Run() {
     for (;;) {
-        // The job at the front, and for FFmpeg's frames the jobs for the
-        // frames right after it: one run decodes them all.
+        // The job at the front, and while frames go to FFmpeg the jobs for
+        // the frames right after it: one run decodes them all.
         std::vector<DecodeJob> batch;
         {
             std::unique_lock<std::mutex> guard(lock_);
@@ -71,18 +71,21 @@ void DecodeWorkers::Run() {
                 batch.push_back(std::move(jobs_.front()));
                 jobs_.pop_front();
                 working_.push_back(batch.back());
-            } while (DecodesThroughEncoder(batch.front().request.framePath) && batch.size() < kEncoderBatch &&
+            } while (encoderRuns_.load() && DecodesThroughEncoder(batch.front().request.framePath) &&
+                     batch.size() < kEncoderBatch &&
                      !jobs_.empty() && jobs_.front().generation == batch.back().generation &&
                      jobs_.front().index == batch.back().index + 1);
         }
         // Skipped when the panel moved on to another generation meanwhile (a
         // new sequence, size or backing): its frames would be thrown away.
-        std::vector<std::shared_ptr<PreviewPixels>> frames(batch.size());
+        std::vector<PreviewDecoded> frames(batch.size());
         const ULONGLONG started = GetTickCount64();
         if (batch.front().generation == generation_.load() && !stopAll_.load()) {
             std::vector<PreviewDecodeRequest> requests;
             for (const DecodeJob& job : batch) requests.push_back(job.request);
             frames = DecodePreviewFrames(requests, stopAll_);
+            encoderRuns_ = std::any_of(frames.begin(), frames.end(),
+                                       [](const PreviewDecoded& frame) { return frame.throughEncoder; });
         }
         // How long the first frame of the run took to arrive: what playback has to plan for.
         const double decodeMs = static_cast<double>(GetTickCount64() - started);
@@ -96,7 +99,8 @@ void DecodeWorkers::Run() {
                 });
                 if (self != working_.end()) working_.erase(self);
                 if (stopping_ || job.generation != generation_.load()) continue;
-                results_.push_back(DecodeResult{job.generation, job.index, std::move(frames[i]), decodeMs});
+                results_.push_back(DecodeResult{job.generation, job.index, std::move(frames[i].pixels),
+                                                std::move(frames[i].problem), decodeMs});
                 post = !notified_ || post;
                 notified_ = true;
             }

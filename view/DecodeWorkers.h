@@ -12,7 +12,7 @@
 
 #include "view/PreviewDecoder.h"
 
-// FFmpeg frames decoded in one run: enough to spread the start of the
+// Frames for FFmpeg decoded in one run: enough to spread the start of the
 // process over several frames, few enough that the first arrives soon.
 constexpr size_t kEncoderBatch = 6;
 
@@ -28,6 +28,7 @@ struct DecodeResult {
     uint64_t generation = 0;
     int32_t index = 0;
     std::shared_ptr<const PreviewPixels> pixels;  // null: the frame cannot be shown
+    std::wstring problem;                          // then why, in a few words
     double decodeMs = 0;                           // how long its decode (or its run of decodes) took
 };
 
@@ -68,5 +69,8 @@ private:
     bool stopping_ = false;
     std::atomic<uint64_t> generation_{0};
     std::atomic<bool> stopAll_{false};
+    // Whether the last frames went to FFmpeg: the reader here declined them,
+    // and the frames after them are handed to FFmpeg in runs.
+    std::atomic<bool> encoderRuns_{false};
     std::vector<std::thread> threads_;
 };

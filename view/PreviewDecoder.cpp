@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "export/CapturedRun.h"
 #include "sequence/GdiPlus.h"
 #include "sequence/ImageProbe.h"
+#include "view/ExrFrame.h"
 #include "view/FrameDecodeCommand.h"
 #include "view/PreviewGeometry.h"
+#include "view/TgaFrame.h"
 
 using namespace Gdiplus;
 
@@ -56,6 +59,43 @@ bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& bytes) {
     }
     CloseHandle(file);
     return read;
+}
+
+bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* ending) {
+    const size_t length = std::wcslen(ending);
+    return text.size() >= length && CompareStringOrdinal(text.c_str() + text.size() - length, static_cast<int>(length),
+                                                         ending, static_cast<int>(length), TRUE) == CSTR_EQUAL;
+}
+
+// EXR and TGA frames, read and scaled here: no process to start, and the
+// reader is ready for the next frame at once. damaged: the file is broken,
+// and no other decoder is to make a picture of what is left of it.
+std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& request, std::wstring& problem,
+                                               bool& damaged) {
+    const bool exr = EndsWithIgnoringCase(request.framePath, L".exr");
+    if (!exr && !EndsWithIgnoringCase(request.framePath, L".tga")) return nullptr;
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(request.framePath, bytes)) {
+        problem = L"the file cannot be read";
+        return nullptr;
+    }
+    FrameImage image = exr ? ReadExrFrame(bytes.data(), bytes.size()) : ReadTgaFrame(bytes.data(), bytes.size());
+    std::vector<BYTE>().swap(bytes);
+    if (!image.Read()) {
+        problem = image.problem;
+        damaged = image.damaged;
+        return nullptr;
+    }
+    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height),
+                                          request.panelWidth, request.panelHeight);
+    if (fit.width <= 0 || fit.height <= 0) return nullptr;
+    auto pixels = std::make_shared<PreviewPixels>();
+    pixels->argb = ResampleArgb(image.argb.data(), image.width, image.height, image.width, fit.width, fit.height);
+    pixels->width = fit.width;
+    pixels->height = fit.height;
+    pixels->imageWidth = static_cast<uint32_t>(image.width);
+    pixels->imageHeight = static_cast<uint32_t>(image.height);
+    return pixels;
 }
 
 std::shared_ptr<PreviewPixels> DecodeWithGdiPlus(const PreviewDecodeRequest& request) {
@@ -143,27 +183,58 @@ std::vector<std::shared_ptr<PreviewPixels>> DecodeWithEncoder(const std::vector<
 
 }  // namespace
 
-std::vector<std::shared_ptr<PreviewPixels>> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
-                                                                const std::atomic<bool>& cancel) {
-    std::vector<std::shared_ptr<PreviewPixels>> frames(batch.size());
-    if (batch.empty()) return frames;
-    if (batch.size() > 1 && DecodesThroughEncoder(batch.front().framePath)) {
-        std::vector<std::shared_ptr<PreviewPixels>> together = DecodeWithEncoder(batch, cancel);
-        if (!together.empty()) frames = std::move(together);
+std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
+                                                const std::atomic<bool>& cancel) {
+    std::vector<PreviewDecoded> frames(batch.size());
+    // Frames that are missing, or that the reader here found broken, go to
+    // no other decoder: FFmpeg would make a picture of a cut-short EXR's
+    // first rows, and the user would never learn that the frame is broken.
+    std::vector<bool> settled(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        settled[i] = GetFileAttributesW(batch[i].framePath.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (settled[i]) frames[i].problem = L"the file is missing";
+    }
+    for (size_t i = 0; i < batch.size() && !cancel.load(); ++i) {
+        bool damaged = false;
+        if (!settled[i]) frames[i].pixels = DecodeInProcess(batch[i], frames[i].problem, damaged);
+        settled[i] = settled[i] || damaged;
+    }
+    // What was not read here goes to FFmpeg: frames next to each other in
+    // one run, as a sequence the reader declines (DWAA, say) is usually
+    // declined whole.
+    std::vector<size_t> left;
+    for (size_t i = 0; i < batch.size(); ++i)
+        if (!settled[i] && !frames[i].pixels && DecodesThroughEncoder(batch[i].framePath)) left.push_back(i);
+    if (left.size() > 1 && !batch.front().encoderPath.empty() && !cancel.load()) {
+        std::vector<PreviewDecodeRequest> run;
+        for (size_t i : left) run.push_back(batch[i]);
+        std::vector<std::shared_ptr<PreviewPixels>> together = DecodeWithEncoder(run, cancel);
+        for (size_t k = 0; k < left.size(); ++k) {
+            frames[left[k]].throughEncoder = true;
+            if (!together.empty()) frames[left[k]].pixels = std::move(together[k]);
+        }
     }
     for (size_t i = 0; i < batch.size() && !cancel.load(); ++i) {
         // One at a time: frames GDI+ reads, and a run that failed as a whole
         // (one frame of another size or broken), so the others still show.
-        if (!frames[i] && !DecodesThroughEncoder(batch[i].framePath)) frames[i] = DecodeWithGdiPlus(batch[i]);
-        const bool exists = GetFileAttributesW(batch[i].framePath.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!frames[i] && exists && !cancel.load()) {
+        PreviewDecoded& frame = frames[i];
+        if (settled[i] || frame.pixels) continue;
+        if (!DecodesThroughEncoder(batch[i].framePath)) frame.pixels = DecodeWithGdiPlus(batch[i]);
+        if (!frame.pixels && !batch[i].encoderPath.empty() && !cancel.load()) {
+            frame.throughEncoder = true;
             std::vector<std::shared_ptr<PreviewPixels>> one = DecodeWithEncoder({batch[i]}, cancel);
-            if (!one.empty()) frames[i] = std::move(one.front());
+            if (!one.empty()) frame.pixels = std::move(one.front());
+        }
+        if (frame.pixels) {
+            frame.problem.clear();
+        } else if (frame.problem.empty()) {
+            frame.problem = L"the file cannot be read";
         }
     }
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (cancel.load()) frames[i].reset();
-        if (frames[i]) CompositeOverBacking(frames[i]->argb, frames[i]->width, frames[i]->height, batch[i].backing);
+        if (cancel.load()) frames[i].pixels.reset();
+        if (PreviewPixels* pixels = frames[i].pixels.get())
+            CompositeOverBacking(pixels->argb, pixels->width, pixels->height, batch[i].backing);
     }
     return frames;
 }

@@ -19,10 +19,18 @@ struct PreviewDecodeRequest {
     PreviewBacking backing;
 };
 
-// Each frame scaled to fit the panel and blended over its backing; null for
-// a frame that cannot be decoded, and for all once cancel is set. Formats
-// GDI+ reads go through GDI+ (which must be started); EXR and TGA, and
-// whatever GDI+ fails on, through FFmpeg, several frames in one run. Safe on
-// any thread.
-std::vector<std::shared_ptr<PreviewPixels>> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
-                                                                const std::atomic<bool>& cancel);
+// One frame made ready: pixels null when it cannot be shown, problem then
+// saying why in a few words ("DWAA compression", "damaged or cut short").
+struct PreviewDecoded {
+    std::shared_ptr<PreviewPixels> pixels;
+    std::wstring problem;
+    bool throughEncoder = false;  // FFmpeg was run for it
+};
+
+// Each frame scaled to fit the panel and blended over its backing; no pixels
+// for a frame that cannot be decoded, and for all once cancel is set. EXR and
+// TGA frames are read here; formats GDI+ reads go through GDI+ (which must be
+// started); whatever neither reads goes to FFmpeg, several frames in one run.
+// Safe on any thread.
+std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeRequest>& batch,
+                                                const std::atomic<bool>& cancel);

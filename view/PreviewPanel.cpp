@@ -9,10 +9,12 @@
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
+#include "export/ExportJob.h"
 #include "export/ExportOptions.h"
 #include "view/DecodeWorkers.h"
 #include "view/FrameCache.h"
 #include "view/FrameDecodeCommand.h"
+#include "view/FrameImage.h"
 #include "view/Playback.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewMessages.h"
@@ -22,9 +24,9 @@
 namespace {
 
 // What the preview may hold: the frames it keeps, scaled for the panel, and
-// what its workers are decoding. About 17 frames of a full-HD PNG sequence
-// at the window's first size (most of the budget goes to the decodes), 57 of
-// an EXR one (FFmpeg decodes those in its own process).
+// what its workers are decoding. About 17 frames of a full-HD sequence at
+// the window's first size (most of the budget goes to the decodes, which
+// for EXR and TGA happen in this process too).
 constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
 constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
 // Frame changes closer together than this are a user stepping quickly (a key
@@ -75,6 +77,11 @@ uint64_t shownGeneration = 0;
 std::wstring shownPath;
 int32_t paintedFrame = -1;
 
+// The status line while it names a frame that cannot be shown, and what it
+// said before, which comes back once a frame shows again.
+std::wstring problemStatus;
+std::wstring statusBeforeProblem;
+
 constexpr uint32_t RgbOfColorref(uint32_t colorref) {
     return ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
 }
@@ -117,13 +124,13 @@ int WorkerCount() {
 
 // While GDI+ decodes a frame it holds about three full-size copies of it
 // (the codec's picture, the bitmap, the locked pixels; measured under Wine
-// as the working set while playing). FFmpeg decodes in its own process, but
-// a run's frames, already panel-sized, are filled here as they arrive, and
-// finished ones wait for the window.
+// as the working set while playing). An EXR or TGA frame read here takes
+// about as much: the file, the reader's channels (8 bytes a pixel for half
+// RGBA) and the 8-bit picture. Frames the reader declines go to FFmpeg,
+// whose runs fill up to seven panel-sized frames a worker here: less than
+// three full-size ones while the panel is smaller than the frames.
 size_t DecodeReserveBytes() {
     if (!SequenceShowable()) return 0;
-    if (DecodesThroughEncoder(currentSequence.framePaths.front()))
-        return static_cast<size_t>(WorkerCount()) * (kEncoderBatch + 1) * FrameBytesEstimate();
     const size_t frame = size_t{currentSequence.imageWidth} * currentSequence.imageHeight * 4;
     return static_cast<size_t>(WorkerCount()) * 3 * frame;
 }
@@ -194,7 +201,33 @@ void ForgetShown() {
     shownPath.clear();
 }
 
+std::wstring StatusText() {
+    wchar_t text[512] = {};
+    if (statusLabel) GetWindowTextW(statusLabel, text, 512);
+    return text;
+}
+
+// An export's progress keeps the line; anything else gives way to the name
+// of the frame that cannot be shown.
+void ShowFrameProblem(int32_t frame, const std::wstring& problem) {
+    if (!statusLabel || IsExportRunning()) return;
+    const std::wstring path = currentSequence.framePaths[static_cast<size_t>(frame)];
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring text = FrameProblemStatus(slash == std::wstring::npos ? path : path.substr(slash + 1), problem);
+    const std::wstring now = StatusText();
+    if (now != problemStatus || problemStatus.empty()) statusBeforeProblem = now;
+    problemStatus = text;
+    SetWindowTextW(statusLabel, text.c_str());
+}
+
+void ClearFrameProblem() {
+    if (problemStatus.empty()) return;
+    if (statusLabel && StatusText() == problemStatus) SetWindowTextW(statusLabel, statusBeforeProblem.c_str());
+    problemStatus.clear();
+}
+
 void Show(int32_t frame, FrameCache::Frame pixels) {
+    ClearFrameProblem();
     shownPixels = std::move(pixels);
     shownFrame = frame;
     shownGeneration = generation;
@@ -219,17 +252,18 @@ LRESULT OnDecoded() {
             // A frame that fails is not remembered: asking for it again retries.
             ForgetShown();
             wantedFailed = true;
+            ShowFrameProblem(result.index, result.problem);
             if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
         }
     }
     return 0;
 }
 
-void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette) {
+void DrawPlaceholder(HDC dc, RECT client, const ThemePalette& palette, const wchar_t* text) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(palette.mutedText));
     SelectedObject font(dc, normalFont);
-    DrawTextW(dc, kNoSequenceText, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextW(dc, text, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 // The frame is already scaled and blended; drawing is one copy, stretched
@@ -262,7 +296,8 @@ void PaintPreview(HDC dc, const RECT& client) {
     // While the first frame of a sequence is being decoded the panel stays
     // empty rather than claiming that nothing is loaded.
     const bool decoding = SequenceShowable() && wantedFrame >= 0 && !wantedFailed;
-    if (!decoding) DrawPlaceholder(dc, client, palette);
+    if (!decoding)
+        DrawPlaceholder(dc, client, palette, SequenceShowable() && wantedFailed ? kFrameNotShownText : kNoSequenceText);
 }
 
 // Drawn in a memory bitmap and copied to the window in one go, so the window
@@ -334,6 +369,7 @@ void LoadPreviewFrame(int32_t frameIndex) {
 }
 
 void ForgetPreviewFrames() {
+    problemStatus.clear();
     ++sequenceStamp;
     KeepKeyCurrent();
     ForgetShown();

@@ -1,4 +1,5 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
+  view/ExrFrame.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
   view/PlaybackClock.cpp
@@ -7,7 +8,9 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/PreviewPixels.cpp
   view/ReadAhead.cpp
   view/RangeText.cpp
+  view/TgaFrame.cpp
   view/TimelineGeometry.cpp
+  view/TinyExr.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   view/DecodeWorkers.cpp

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "view/FrameImage.h"
+
+// An OpenEXR frame as the export's FFmpeg makes it into a picture: the
+// channels it takes by name (R, G, B and A; Y alone is shown grey), the sRGB
+// transfer it applies to the colour (not to the alpha), values clipped to
+// 0..1, and the data window placed in a picture as large as the display
+// window reaches, the rest clear (or black without alpha).
+// Single-part scanline and one-level tiled files with NONE, RLE, ZIPS, ZIP or
+// PIZ compression and half or float channels are read; for anything else, or
+// a damaged file, problem names the reason (the compression, when that is
+// it). Any bytes at all are safe to pass.
+FrameImage ReadExrFrame(const uint8_t* bytes, size_t size);
