@@ -60,6 +60,8 @@ if(KADRIX_BUILD_TESTS)
 
   # Drives the real KadrixV2.exe from outside, as a user's automation would.
   include(${PROJECT_SOURCE_DIR}/tests/e2e/Targets.cmake OPTIONAL)
+  # Works the installer and the portable zip as a user meets them.
+  include(${PROJECT_SOURCE_DIR}/tests/dist/Targets.cmake OPTIONAL)
 endif()
 
 if(KADRIX_BUILD_BENCH)
