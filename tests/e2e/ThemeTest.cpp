@@ -89,21 +89,39 @@ std::wstring Lowercase(std::wstring text) {
 
 class ThemeTest : public AppTest {
 protected:
+    // The pictures kept here are the README's: they show folders a user
+    // could have (the frames in C:\Renders\shot, FFmpeg chosen from
+    // C:\FFmpeg\bin), none of the machine that took them.
     static void SetUpTestSuite() {
-        frames = std::make_unique<TempFolder>();
+        RemoveTree(kFramesFolder);
+        CreateDirectoryW(L"C:\\Renders", nullptr);
+        CreateDirectoryW(kFramesFolder, nullptr);
         // Long enough an export that Options can be opened while it runs.
-        framesWritten = WriteBarFrames(frames->path, L"shot_", 1, 120, 640, 360);
+        framesWritten = WriteBarFrames(kFramesFolder, L"shot_", 1, 120, 640, 360);
+        CreateDirectoryW(L"C:\\FFmpeg", nullptr);
+        CreateDirectoryW(L"C:\\FFmpeg\\bin", nullptr);
+        DeleteFileW(kFfmpeg);
+        const std::wstring built = FolderOf(AppPath()) + L"\\ffmpeg.exe";
+        ffmpegPlaced = CreateHardLinkW(kFfmpeg, built.c_str(), nullptr) || CopyFileW(built.c_str(), kFfmpeg, FALSE);
     }
-    static void TearDownTestSuite() { frames.reset(); }
+    static void TearDownTestSuite() {
+        RemoveTree(kFramesFolder);
+        RemoveDirectoryW(L"C:\\Renders");
+        DeleteFileW(kFfmpeg);
+        RemoveDirectoryW(L"C:\\FFmpeg\\bin");
+        RemoveDirectoryW(L"C:\\FFmpeg");
+    }
 
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_TRUE(framesWritten) << "could not write the frames";
+        ASSERT_TRUE(ffmpegPlaced) << "could not put ffmpeg.exe in C:\\FFmpeg\\bin";
         ASSERT_TRUE(DeleteSettings());
+        ASSERT_TRUE(WriteSettingText(L"ffmpegPath", kFfmpeg));
     }
 
     std::unique_ptr<KadrixWindow> OpenFrames() {
-        auto app = Launch(Quoted(*frames / L"shot_0001.png"));
+        auto app = Launch(Quoted(std::wstring(kFramesFolder) + L"\\shot_0001.png"));
         if (!app) return nullptr;
         const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
         if (!loaded) {
@@ -151,12 +169,14 @@ protected:
         return sight;
     }
 
-    static std::unique_ptr<TempFolder> frames;
+    static constexpr const wchar_t* kFramesFolder = L"C:\\Renders\\shot";
+    static constexpr const wchar_t* kFfmpeg = L"C:\\FFmpeg\\bin\\ffmpeg.exe";
     static bool framesWritten;
+    static bool ffmpegPlaced;
 };
 
-std::unique_ptr<TempFolder> ThemeTest::frames;
 bool ThemeTest::framesWritten = false;
+bool ThemeTest::ffmpegPlaced = false;
 
 TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
     auto app = OpenFrames();
