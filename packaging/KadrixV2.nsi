@@ -71,7 +71,9 @@ Var OldFolder
 !insertmacro MUI_LANGUAGE "English"
 
 ; A running copy holds its files open: it is asked to close (the program
-; itself asks again when an export is running) and given time to go.
+; itself asks again when an export is running) and its process is waited for,
+; so that its last settings are written before anything is replaced.
+!define SYNCHRONIZE 0x00100000
 !macro CloseRunningProgram un
 Function ${un}CloseRunningProgram
   FindWindow $0 "${MAIN_WINDOW_CLASS}"
@@ -81,22 +83,21 @@ Function ${un}CloseRunningProgram
   MessageBox MB_OKCANCEL|MB_ICONINFORMATION "${PRODUCT} is running. Press OK to close it and continue." /SD IDOK IDOK close
   Abort
 close:
+  System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r2) i'
+  System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r2) p .r3'
   SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
-  StrCpy $1 0
-  ${Do}
-    FindWindow $0 "${MAIN_WINDOW_CLASS}"
-    ${If} $0 == 0
-      ; The window is gone; the process may still be writing the settings.
-      Sleep 500
-      Return
-    ${EndIf}
-    IntOp $1 $1 + 1
-    ${If} $1 > 100
-      MessageBox MB_ICONSTOP "${PRODUCT} did not close. Close it, then run this again." /SD IDOK
-      Abort
-    ${EndIf}
-    Sleep 100
-  ${Loop}
+  ; A minute: time for the user to answer the program's own question.
+  StrCpy $4 1
+  ${If} $3 P<> 0
+    System::Call 'kernel32::WaitForSingleObject(p r3, i 60000) i .r4'
+    System::Call 'kernel32::CloseHandle(p r3)'
+  ${EndIf}
+  FindWindow $0 "${MAIN_WINDOW_CLASS}"
+  ${If} $4 != 0
+  ${AndIf} $0 != 0
+    MessageBox MB_ICONSTOP "${PRODUCT} did not close. Close it, then run this again." /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
 !macroend
 !insertmacro CloseRunningProgram ""

@@ -18,11 +18,17 @@ if(NOT TARGET kadrix_posix_fast)
   target_link_libraries(kadrix_posix_fast PUBLIC kadrix_portable_fast Threads::Threads)
   target_compile_options(kadrix_posix_fast PRIVATE -O2)
 endif()
+# Debian's hardening flags, as its own packages are built; the benchmarks
+# that share these libraries lose nothing measurable to them.
+foreach(target kadrix_portable_fast kadrix_posix_fast)
+  target_compile_options(${target} PRIVATE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
+endforeach()
 add_executable(kadrix_release
   ${PROJECT_SOURCE_DIR}/cli/CliRun.cpp
   ${PROJECT_SOURCE_DIR}/cli/PosixSystem.cpp
   ${PROJECT_SOURCE_DIR}/cli/PosixMain.cpp)
-target_compile_options(kadrix_release PRIVATE -O2)
+target_compile_options(kadrix_release PRIVATE -O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
+target_link_options(kadrix_release PRIVATE -Wl,-z,relro -Wl,-z,now)
 target_link_libraries(kadrix_release PRIVATE kadrix_posix_fast)
 set_target_properties(kadrix_release PROPERTIES OUTPUT_NAME kadrix RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/release)
 kadrix_warnings(kadrix_release)
