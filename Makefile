@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build deps configure clean
+.PHONY: run test bench build dist deps configure clean
 
 # Opens the demo sequence in KadrixV2.exe; without a display, exports it
 # through the window under Xvfb and checks the video.
@@ -14,6 +14,14 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+# The release files (installer, portable zip, Linux package, SHA256SUMS)
+# into dist/.
+dist: build
+	cmake --build $(BUILD) --target dist
+	rm -rf dist && mkdir -p dist
+	cp $(BUILD)/dist/KadrixV2-*-setup.exe $(BUILD)/dist/KadrixV2-*-portable.zip $(BUILD)/dist/kadrix_*_amd64.deb \
+	   $(BUILD)/dist/SHA256SUMS dist/
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

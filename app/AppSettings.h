@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include "export/ExportOptions.h"
 
 // What is remembered between runs. It begins with the export options, so a
@@ -7,6 +8,9 @@
 struct AppSettings : ExportOptions {
     int32_t theme = 0;
     bool showExportDone = true;
+    // The ffmpeg.exe chosen in Options; empty: none chosen, the search
+    // beside the program and on PATH decides.
+    std::wstring ffmpegPath;
 };
 
 enum { kThemeCount = 4 };

@@ -25,12 +25,15 @@ const DWORD kProbeTimeoutMs = 20000;
 std::thread probeThread;
 // Shared with the worker, which may outlive everything else at shutdown.
 std::shared_ptr<std::atomic<bool>> probeFinished;
+// Which start an answer belongs to: after the user chose another FFmpeg, a
+// late answer about the previous one is dropped. Window thread only.
+WPARAM probeGeneration = 0;
 
 // The worker has only its own copies and the window's handle: if the window
 // is gone when it posts, the post fails and the facts are freed here.
-void RunProbe(HWND window, std::wstring program, std::shared_ptr<std::atomic<bool>> finished) {
+void RunProbe(HWND window, std::wstring program, std::shared_ptr<std::atomic<bool>> finished, WPARAM generation) {
     auto* facts = new FfmpegFacts(ProbeFfmpeg(program, kProbeTimeoutMs));
-    if (!PostMessageW(window, WM_FFMPEG_PROBED, 0, reinterpret_cast<LPARAM>(facts))) delete facts;
+    if (!PostMessageW(window, WM_FFMPEG_PROBED, generation, reinterpret_cast<LPARAM>(facts))) delete facts;
     finished->store(true);
 }
 
@@ -82,18 +85,27 @@ void Relabel(HWND combo, const std::vector<std::wstring>& rows) {
 }  // namespace
 
 void StartFfmpegProbe(HWND window, const std::wstring& program) {
-    if (program.empty() || probeThread.joinable()) return;
+    // Whatever was known is about another FFmpeg now.
+    ffmpegFacts = FfmpegFacts{};
+    ++probeGeneration;
+    if (probeThread.joinable()) {
+        // A worker still asking the previous FFmpeg is let go; its answer
+        // will carry an old generation.
+        if (probeFinished && probeFinished->load()) probeThread.join();
+        else probeThread.detach();
+    }
+    if (program.empty()) return;
     probeFinished = std::make_shared<std::atomic<bool>>(false);
     try {
-        probeThread = std::thread(RunProbe, window, program, probeFinished);
+        probeThread = std::thread(RunProbe, window, program, probeFinished, probeGeneration);
     } catch (const std::system_error&) {
         // No answer will come; the lists stay as they are.
     }
 }
 
-LRESULT ReceiveFfmpegProbe(LPARAM lParam) {
+LRESULT ReceiveFfmpegProbe(WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<FfmpegFacts> facts(reinterpret_cast<FfmpegFacts*>(lParam));
-    if (!facts || !facts->known) return 0;
+    if (!facts || !facts->known || wParam != probeGeneration) return 0;
     ffmpegFacts = *facts;
     MarkMissingEncoders();
     RefreshOptionsFfmpegLine();

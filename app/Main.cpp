@@ -90,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showC
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
 
     LoadSettings(appSettings);
-    encoderPath = FindEncoder();
+    encoderPath = FindEncoder(appSettings.ffmpegPath);
 
     RegisterMainWindowClass();
     mainWindow = CreateMainWindow();
@@ -104,7 +104,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showC
 
     EnqueueCommandLinePath(commandLine);
     if (encoderPath.empty())
-        SetWindowTextW(statusLabel, L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH.");
+        SetWindowTextW(statusLabel, kEncoderNotFoundStatus);
     StartFfmpegProbe(mainWindow, encoderPath);
 
     const WPARAM exitCode = RunMessageLoop();

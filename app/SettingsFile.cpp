@@ -4,13 +4,18 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <vector>
+
+#include "app/SettingsPlace.h"
+
 namespace {
 
 const wchar_t kSection[] = L"settings";
 const wchar_t kShowExportDoneKey[] = L"showExportDone";
+const wchar_t kFfmpegPathKey[] = L"ffmpegPath";
 
-// The integer keys in file order; showExportDone, the one boolean, follows
-// them. Load and save both walk this list so their keys cannot drift apart.
+// The integer keys in file order; showExportDone, the one boolean, and
+// ffmpegPath, the one text, follow them. Load and save both walk this list so their keys cannot drift apart.
 struct StoredField {
     const wchar_t* key;
     int32_t AppSettings::*field;
@@ -33,25 +38,54 @@ void WriteInteger(const wchar_t* key, int32_t value, const std::wstring& path) {
     WritePrivateProfileStringW(kSection, key, std::to_wstring(value).c_str(), path.c_str());
 }
 
+std::wstring ProgramFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetModuleFileNameW(NULL, folder, MAX_PATH);
+    PathRemoveFileSpecW(folder);
+    return folder;
+}
+
+// Made as UTF-16 with its byte-order mark: the profile functions then keep
+// every character of a path, where a new file would be written in the
+// ANSI code page and lose what it cannot hold.
+void CreateUnicodeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return;  // already there, or cannot be made: the writes decide
+    const unsigned char byteOrderMark[] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(file, byteOrderMark, sizeof(byteOrderMark), &written, NULL);
+    CloseHandle(file);
+}
+
+std::wstring ReadText(const wchar_t* key, const std::wstring& path) {
+    // Long paths are possible; the profile function says "too small" by
+    // filling the buffer to its last two characters.
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length = GetPrivateProfileStringW(kSection, key, L"", buffer.data(),
+                                                      static_cast<DWORD>(buffer.size()), path.c_str());
+        if (length + 2 < buffer.size() || buffer.size() > 32768) return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
 }  // namespace
 
 std::wstring SettingsFilePath() {
     if (!settingsPathCache.empty())
         return settingsPathCache;
 
+    const std::wstring programFolder = ProgramFolder();
+    const std::wstring marker = programFolder + L"\\" + kPortableMarkerName;
+    const bool portable = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
     wchar_t appData[MAX_PATH] = {};
-    if (SUCCEEDED(SHGetFolderPathW(NULL, CSIDL_APPDATA, NULL, 0, appData))) {
-        const std::wstring folder = std::wstring(appData) + L"\\Kadrix";
-        // Fails harmlessly when the folder is already there, which is the
-        // usual case; if it truly cannot be made, saving fails silently.
-        CreateDirectoryW(folder.c_str(), NULL);
-        settingsPathCache = folder + L"\\v2_settings.ini";
-    } else {
-        wchar_t exeFolder[MAX_PATH] = {};
-        GetModuleFileNameW(NULL, exeFolder, MAX_PATH);
-        PathRemoveFileSpecW(exeFolder);
-        settingsPathCache = std::wstring(exeFolder) + L"\\v2_settings.ini";
-    }
+    if (portable || FAILED(SHGetFolderPathW(NULL, CSIDL_APPDATA, NULL, 0, appData)))
+        appData[0] = L'\0';
+    const std::wstring folder = SettingsFolderFor(programFolder, portable, appData);
+    // Fails harmlessly when the folder is already there, which is the usual
+    // case; if it truly cannot be made, saving fails silently.
+    if (folder != programFolder) CreateDirectoryW(folder.c_str(), NULL);
+    settingsPathCache = folder + L"\\v2_settings.ini";
     return settingsPathCache;
 }
 
@@ -66,12 +100,18 @@ void LoadSettings(AppSettings& settings) {
     }
     settings.showExportDone = GetPrivateProfileIntW(
         kSection, kShowExportDoneKey, defaults.showExportDone ? 1 : 0, path.c_str()) != 0;
+    settings.ffmpegPath = ReadText(kFfmpegPathKey, path);
     ApplySettingsRangeRules(settings);
 }
 
 void SaveSettings(const AppSettings& settings) {
     const std::wstring path = SettingsFilePath();
+    CreateUnicodeFile(path);
     for (const StoredField& stored : storedFields)
         WriteInteger(stored.key, settings.*stored.field, path);
     WriteInteger(kShowExportDoneKey, settings.showExportDone ? 1 : 0, path);
+    // No chosen FFmpeg: no key, so that the file reads as it did before
+    // there was a choice.
+    WritePrivateProfileStringW(kSection, kFfmpegPathKey, settings.ffmpegPath.empty() ? NULL : settings.ffmpegPath.c_str(),
+                               path.c_str());
 }

@@ -7,6 +7,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/MissingFrameTexts.cpp
   app/ProgressEstimate.cpp
   app/WindowTexts.cpp
+  app/SettingsPlace.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   app/SettingsFile.cpp

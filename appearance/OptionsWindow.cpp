@@ -1,9 +1,13 @@
 #include "appearance/OptionsWindow.h"
 
+#include <commdlg.h>
 #include <uxtheme.h>
+
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/EncoderProbe.h"
+#include "app/MainControls.h"
 #include "app/SettingsFile.h"
 #include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
@@ -11,6 +15,7 @@
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/EncoderAvailability.h"
+#include "export/EncoderDiscovery.h"
 
 namespace {
 
@@ -20,10 +25,14 @@ constexpr int kIdThemeList = 1001;
 constexpr int kIdPopupSwitch = 1002;
 constexpr int kIdFfmpegVersion = 1003;
 constexpr int kIdFfmpegPath = 1004;
+constexpr int kIdChooseFfmpeg = 1005;
 constexpr int kClientWidth = 300, kClientHeight = 180;
 // With an FFmpeg found, its version and path go on two lines above the Close
 // button, which moves down by their room.
 constexpr int kFfmpegLineTop = 122, kFfmpegLineHeight = 20, kFfmpegRoom = 50;
+// The buttons' row, 50 pixels above the bottom: "Choose FFmpeg…" on the
+// left, Close on the right.
+constexpr int kButtonRowFromBottom = 50, kButtonHeight = 28;
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr int kBoxSize = 14;
 
@@ -31,9 +40,23 @@ bool classRegistered = false;
 HWND themeList = nullptr;
 HWND popupSwitch = nullptr;
 HWND ffmpegVersion = nullptr;
+HWND ffmpegPathLine = nullptr;
+HWND chooseButton = nullptr;
+HWND closeButton = nullptr;
 HFONT headingFont = nullptr;
 
 int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
+
+void AddFfmpegLines(HWND window) {
+    // Git builds have long version words; the path gives way in the
+    // middle, so that its end ("\ffmpeg.exe") stays in sight.
+    ffmpegVersion = AddChildControl(window, L"STATIC", FfmpegVersionLine(ffmpegFacts).c_str(),
+                                    SS_ENDELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, kFfmpegLineHeight,
+                                    kIdFfmpegVersion, normalFont);
+    ffmpegPathLine = AddChildControl(window, L"STATIC", encoderPath.c_str(), SS_PATHELLIPSIS | SS_NOPREFIX, 20,
+                                     kFfmpegLineTop + kFfmpegLineHeight, 260, kFfmpegLineHeight, kIdFfmpegPath,
+                                     normalFont);
+}
 
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
@@ -50,16 +73,14 @@ LRESULT OnCreate(HWND window) {
 
     popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
                                   normalFont);
-    if (!encoderPath.empty()) {
-        // Git builds have long version words; the path gives way in the
-        // middle, so that its end ("\ffmpeg.exe") stays in sight.
-        ffmpegVersion = AddChildControl(window, L"STATIC", FfmpegVersionLine(ffmpegFacts).c_str(),
-                                        SS_ENDELLIPSIS | SS_NOPREFIX, 20, kFfmpegLineTop, 260, kFfmpegLineHeight,
-                                        kIdFfmpegVersion, normalFont);
-        AddChildControl(window, L"STATIC", encoderPath.c_str(), SS_PATHELLIPSIS | SS_NOPREFIX, 20,
-                        kFfmpegLineTop + kFfmpegLineHeight, 260, kFfmpegLineHeight, kIdFfmpegPath, normalFont);
-    }
-    AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - 50, 80, 28, IDOK, normalFont);
+    if (!encoderPath.empty()) AddFfmpegLines(window);
+    // A tab stop, unlike the controls above: the keyboard reaches it with
+    // Tab and presses it with Space.
+    chooseButton = AddChildControl(window, L"BUTTON", L"Choose FFmpeg\u2026", WS_TABSTOP, 20,
+                                   ClientHeight() - kButtonRowFromBottom, 120, kButtonHeight, kIdChooseFfmpeg,
+                                   normalFont);
+    closeButton = AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - kButtonRowFromBottom, 80,
+                                  kButtonHeight, IDOK, normalFont);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
@@ -71,7 +92,7 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
-    optionsWindow = themeList = popupSwitch = ffmpegVersion = nullptr;
+    optionsWindow = themeList = popupSwitch = ffmpegVersion = ffmpegPathLine = chooseButton = closeButton = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -154,12 +175,63 @@ void OnPopupSwitched() {
     SaveSettings(appSettings);
 }
 
+// The window with no FFmpeg found had no room for its two lines: it grows by
+// that room at its place, and the buttons move down with its bottom.
+void ShowChosenFfmpeg(HWND window) {
+    if (ffmpegVersion) {
+        SetWindowTextW(ffmpegVersion, FfmpegVersionLine(ffmpegFacts).c_str());
+        SetWindowTextW(ffmpegPathLine, encoderPath.c_str());
+        return;
+    }
+    const int dpi = DpiOfWindow(window);
+    const SIZE frame = OuterSizeForClient(ScaleForDpi(kClientWidth, dpi), ScaleForDpi(ClientHeight(), dpi), kStyle,
+                                          WS_EX_DLGMODALFRAME, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    AddFfmpegLines(window);
+    const int buttonTop = ScaleForDpi(ClientHeight() - kButtonRowFromBottom, dpi);
+    for (HWND button : {chooseButton, closeButton}) {
+        RECT box{};
+        GetWindowRect(button, &box);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+        SetWindowPos(button, nullptr, box.left, buttonTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RepaintOwnedWindow(window);
+}
+
+// The user's own ffmpeg.exe, kept in the settings at once (like the popup
+// switch) and used from now on: the lists are marked for what it can do.
+void OnChooseFfmpeg(HWND window) {
+    std::vector<wchar_t> file(32768, L'\0');
+    if (!encoderPath.empty()) encoderPath.copy(file.data(), file.size() - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = window;
+    dialog.lpstrFilter = L"ffmpeg.exe\0ffmpeg.exe\0Programs (*.exe)\0*.exe\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"Choose FFmpeg";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return;
+
+    appSettings.ffmpegPath = file.data();
+    SaveSettings(appSettings);
+    encoderPath = FindEncoder(appSettings.ffmpegPath);
+    StartFfmpegProbe(mainWindow, encoderPath);
+    if (statusLabel) {
+        wchar_t status[128] = {};
+        GetWindowTextW(statusLabel, status, 128);
+        if (std::wstring(status) == kEncoderNotFoundStatus) SetWindowTextW(statusLabel, L"Ready");
+    }
+    ShowChosenFfmpeg(window);
+}
+
 LRESULT OnCommand(HWND window, WPARAM wParam) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     if (id == IDOK || id == IDCANCEL) DestroyWindow(window);
     else if (id == kIdThemeList && code == CBN_SELCHANGE) OnThemeChosen();
     else if (id == kIdPopupSwitch && code == BN_CLICKED) OnPopupSwitched();
+    else if (id == kIdChooseFfmpeg && code == BN_CLICKED) OnChooseFfmpeg(window);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KadrixVersion.h"
 #include "app/WindowTexts.h"
 #include "cli/CliArguments.h"
 
@@ -103,7 +104,7 @@ std::wstring HelpText(CliSystem system) {
     return text;
 }
 
-std::wstring VersionText() { return L"kadrix 2.0.0"; }
+std::wstring VersionText() { return L"kadrix " KADRIX_VERSION_WIDE; }
 
 std::wstring UnknownOptionText(const std::wstring& word) { return L"unknown option " + Quoted(word); }
 

@@ -20,7 +20,7 @@ std::wstring EncoderFileName(CliSystem system);
 
 std::wstring UsageLine();                  // "usage: kadrix INPUT... -o OUTPUT [options]"
 std::wstring HelpText(CliSystem system);   // options, progress format and exit codes
-std::wstring VersionText();                // "kadrix 2.0.0"
+std::wstring VersionText();                // "kadrix " and the version, e.g. "kadrix 2.0.0"
 // After a usage error: the usage line and where to find more.
 std::wstring UsageHint();
 

@@ -11,7 +11,8 @@ if(WIN32)
     ${KADRIX_CLI_DIR}/CliRun.cpp
     ${KADRIX_CLI_DIR}/WindowsSystem.cpp
     ${KADRIX_CLI_DIR}/WindowsExportRun.cpp
-    ${KADRIX_CLI_DIR}/WindowsMain.cpp)
+    ${KADRIX_CLI_DIR}/WindowsMain.cpp
+    ${PROJECT_SOURCE_DIR}/resources/kadrix.rc)
   target_link_libraries(kadrix PRIVATE kadrix_core)
   set_target_properties(kadrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
   kadrix_warnings(kadrix)

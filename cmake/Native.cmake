@@ -156,6 +156,9 @@ if(KADRIX_BUILD_TESTS)
   endif()
 endif()
 
+# The release files and their tests.
+include(${PROJECT_SOURCE_DIR}/packaging/Targets.cmake OPTIONAL)
+
 # The demo sequence that `make run` opens.
 include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
 

@@ -67,6 +67,8 @@ if(KADRIX_BUILD_TESTS)
   if(TARGET kadrix_fake_ffmpeg)
     add_dependencies(kadrix_windows_tests kadrix_fake_ffmpeg)
   endif()
+  # Works the installer and the portable zip as a user meets them.
+  include(${PROJECT_SOURCE_DIR}/tests/dist/Targets.cmake OPTIONAL)
 endif()
 
 if(KADRIX_BUILD_BENCH)

@@ -5,13 +5,11 @@
 
 #include <vector>
 
-std::wstring FindEncoder() {
-    wchar_t folder[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    PathRemoveFileSpecW(folder);
-    const std::wstring besideUs = std::wstring(folder) + L"\\ffmpeg.exe";
-    if (GetFileAttributesW(besideUs.c_str()) != INVALID_FILE_ATTRIBUTES) return besideUs;
+#include "export/EncoderSearchOrder.h"
 
+namespace {
+
+std::wstring SearchPathForEncoder() {
     std::vector<wchar_t> found(MAX_PATH, L'\0');
     DWORD length = SearchPathW(nullptr, L"ffmpeg.exe", nullptr, static_cast<DWORD>(found.size()), found.data(), nullptr);
     if (length >= found.size()) {
@@ -21,4 +19,16 @@ std::wstring FindEncoder() {
     }
     if (length == 0 || length >= found.size()) return std::wstring();
     return std::wstring(found.data(), length);
+}
+
+}  // namespace
+
+std::wstring FindEncoder(const std::wstring& chosen) {
+    wchar_t folder[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, folder, MAX_PATH);
+    PathRemoveFileSpecW(folder);
+    const EncoderLookup lookup{
+        [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; },
+        SearchPathForEncoder};
+    return PickEncoder(chosen, folder, lookup);
 }

@@ -1,6 +1,12 @@
 #pragma once
 #include <string>
 
-// Full path of ffmpeg.exe next to this executable or on the search path;
-// empty when neither has it.
-std::wstring FindEncoder();
+// Full path of the FFmpeg to run: chosen (the one picked in Options; empty
+// when none was) while it is there, else ffmpeg next to this executable,
+// else the search path's; empty when none has it. Windows asks only that the
+// path exists; POSIX that it is a file we may run, as its shell would.
+std::wstring FindEncoder(const std::wstring& chosen = std::wstring());
+
+// What the main window's status line says at start-up when none was found.
+constexpr wchar_t kEncoderNotFoundStatus[] =
+    L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH.";

@@ -11,6 +11,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/FfmpegTranscript.cpp
   export/FfmpegFacts.cpp
   export/EncoderAvailability.cpp
+  export/EncoderSearchOrder.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp

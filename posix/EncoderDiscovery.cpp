@@ -72,4 +72,7 @@ std::string FindEncoderIn(const std::string& programFolder, const std::string& s
     }
 }
 
-std::wstring FindEncoder() { return WideFromNative(FindEncoderIn(ExecutableFolder(), SearchPath())); }
+std::wstring FindEncoder(const std::wstring& chosen) {
+    if (!chosen.empty() && IsRunnableFile(NativeFromWide(chosen))) return chosen;
+    return WideFromNative(FindEncoderIn(ExecutableFolder(), SearchPath()));
+}

@@ -15,6 +15,7 @@ constexpr DWORD kProbeTimeoutMs = 90000;
 // The Options window's two lines on the FFmpeg in use.
 constexpr int kFfmpegVersion = 1003;
 constexpr int kFfmpegPath = 1004;
+constexpr int kChooseFfmpeg = 1005;
 
 const std::vector<std::wstring> kCodecRows = {L"H.264", L"H.265 (HEVC)"};
 const std::vector<std::wstring> kFormatRows = {L"MP4", L"MOV", L"WebM"};
@@ -244,6 +245,80 @@ TEST_F(FfmpegBuildTest, AnFfmpegThatNeverAnswersNeitherDelaysNorHoldsTheWindow) 
     std::printf("closed after %llu ms\n", GetTickCount64() - closing);
     // Lets the stand-in go.
     DeleteFileW((build_ / L"hang").c_str());
+}
+
+// "Choose FFmpeg…" in Options, from the keyboard: the choice is used at once,
+// kept in the settings, and wins over an ffmpeg.exe beside the program at
+// the next start.
+TEST_F(FfmpegBuildTest, AnFfmpegChosenInOptionsIsUsedAtOnceKeptAndPreferredNextTime) {
+    // The program alone: nothing beside it, nothing on the prefix's PATH.
+    ASSERT_TRUE(CopyFileW(AppPath().c_str(), (build_ / L"KadrixV2.exe").c_str(), FALSE));
+    const std::wstring chosenFolder = build_ / L"My FFmpeg";
+    const std::wstring chosen = chosenFolder + L"\\ffmpeg.exe";
+    ASSERT_TRUE(CreateDirectoryW(chosenFolder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(FakeFfmpeg().c_str(), chosen.c_str(), FALSE));
+    ASSERT_TRUE(WriteText(chosenFolder + L"\\version.txt", "ffmpeg version 6.1.1 Copyright (c) 2000-2023 the FFmpeg developers\r\n"));
+    ASSERT_TRUE(WriteText(chosenFolder + L"\\encoders.txt", EncoderTable({"libx264", "libx265", "libvpx-vp9", "prores_ks"})));
+
+    {
+        auto app = Launch(L"", build_ / L"KadrixV2.exe", build_.path);
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(TextBecomes([&] { return app->Status(); },
+                                L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH."));
+        HWND options = OpenOptions(*app);
+        ASSERT_NE(options, nullptr);
+        ExpectCentredOn(options, app->Handle(), 300, 180);
+        HWND choose = GetDlgItem(options, kChooseFfmpeg);
+        ASSERT_NE(choose, nullptr) << "no \"Choose FFmpeg\u2026\" button";
+        EXPECT_EQ(TextOf(choose), L"Choose FFmpeg\u2026");
+        const RECT place = RectInParent(choose);
+        EXPECT_EQ(place.left, 20);
+        EXPECT_EQ(place.top, 130) << "on the Close button's row";
+
+        // Tab reaches it from the theme list; Space presses it.
+        ASSERT_TRUE(PressKeyOn(GetDlgItem(options, kThemeList), VK_TAB));
+        ASSERT_TRUE(WaitUntil([&] { return app->Focused() == choose; }, 5000)) << "Tab did not reach the button";
+        ASSERT_TRUE(PressKeyOn(choose, VK_SPACE));
+        HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Choose FFmpeg", 10000);
+        ASSERT_NE(dialog, nullptr) << "Space on the button opened no \"Choose FFmpeg\" dialog";
+        ASSERT_TRUE(SetDialogFileName(dialog, chosen));
+        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, 10000));
+
+        // The dialog is gone before the program has taken its answer.
+        std::wstring stored;
+        EXPECT_TRUE(WaitUntil([&] { return (stored = ReadSettingText(L"ffmpegPath")) == chosen; }, 10000, 50))
+            << "the settings file holds ffmpegPath " << Narrow(stored) << " after the choice, not " << Narrow(chosen);
+        EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Ready")) << "the warning stays after the choice";
+        // The window makes room for the two lines naming it.
+        EXPECT_TRUE(WaitUntil([&] { return ClientSizeOf(options).cy == 230; }, 5000))
+            << "Options is " << ClientSizeOf(options).cy << " high, not 230";
+        EXPECT_EQ(RectInParent(GetDlgItem(options, IDOK)).top, 180);
+        EXPECT_EQ(RectInParent(choose).top, 180);
+        EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegPath)), chosen);
+        EXPECT_TRUE(TextBecomes([&] { return TextOf(GetDlgItem(options, kFfmpegVersion)); }, L"FFmpeg 6.1.1",
+                                kProbeTimeoutMs));
+        // This build lacks every hardware encoder: the lists say so.
+        EXPECT_TRUE(RowsBecome(app->Control(kGpuCombo), {L"None (CPU)", Marked(L"NVIDIA NVENC"), Marked(L"AMD AMF"),
+                                                         Marked(L"Intel QSV")}));
+        KeepPicture(options, L"options_chosen_ffmpeg");
+        ASSERT_NO_FATAL_FAILURE(CloseOptions(options));
+        PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
+        ASSERT_EQ(first_.WaitForExit(30000).value_or(12345), 0u);
+    }
+    EXPECT_EQ(ReadSettingText(L"ffmpegPath"), chosen) << "saving at the close lost the choice";
+
+    // Next start, now with another ffmpeg.exe beside the program: the choice
+    // still comes first.
+    ASSERT_TRUE(CopyFileW(FakeFfmpeg().c_str(), (build_ / L"ffmpeg.exe").c_str(), FALSE));
+    ASSERT_TRUE(WriteText(build_ / L"version.txt", "ffmpeg version 4.2.2 Copyright (c) 2000-2019 the FFmpeg developers\r\n"));
+    ASSERT_TRUE(WriteText(build_ / L"encoders.txt", EncoderTable({"libx264"})));
+    auto app = Launch(L"", build_ / L"KadrixV2.exe", build_.path);
+    ASSERT_TRUE(app);
+    HWND options = OpenOptions(*app);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegPath)), chosen);
+    EXPECT_TRUE(TextBecomes([&] { return TextOf(GetDlgItem(options, kFfmpegVersion)); }, L"FFmpeg 6.1.1", kProbeTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(CloseOptions(options));
 }
 
 }  // namespace

@@ -94,22 +94,44 @@ std::wstring Lowercase(std::wstring text) {
 
 class ThemeTest : public AppTest {
 protected:
+    // The pictures kept here are the README's: they show folders a user
+    // could have (the frames in C:\Renders\shot, FFmpeg chosen from
+    // C:\FFmpeg\bin), none of the machine that took them.
     static void SetUpTestSuite() {
-        frames = std::make_unique<TempFolder>();
-        framesWritten = WriteBarFrames(frames->path, L"shot_", 1, 120, 640, 360);
+        RemoveTree(kFramesFolder);
+        CreateDirectoryW(L"C:\\Renders", nullptr);
+        CreateDirectoryW(kFramesFolder, nullptr);
+        framesWritten = WriteBarFrames(kFramesFolder, L"shot_", 1, 120, 640, 360);
+        CreateDirectoryW(L"C:\\FFmpeg", nullptr);
+        CreateDirectoryW(L"C:\\FFmpeg\\bin", nullptr);
+        DeleteFileW(kFfmpeg);
+        const std::wstring built = FolderOf(AppPath()) + L"\\ffmpeg.exe";
+        ffmpegPlaced = CreateHardLinkW(kFfmpeg, built.c_str(), nullptr) || CopyFileW(built.c_str(), kFfmpeg, FALSE);
     }
-    static void TearDownTestSuite() { frames.reset(); }
+    static void TearDownTestSuite() {
+        RemoveTree(kFramesFolder);
+        RemoveDirectoryW(L"C:\\Renders");
+        DeleteFileW(kFfmpeg);
+        RemoveDirectoryW(L"C:\\FFmpeg\\bin");
+        RemoveDirectoryW(L"C:\\FFmpeg");
+    }
 
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_TRUE(framesWritten) << "could not write the frames";
+        ASSERT_TRUE(ffmpegPlaced) << "could not put ffmpeg.exe in C:\\FFmpeg\\bin";
         ASSERT_TRUE(DeleteSettings());
     }
 
-    // In the program as built, or in a copy whose stand-in FFmpeg holds each
+    // In the program as built with FFmpeg chosen in Options, or in a copy
+    // whose stand-in FFmpeg (beside it, so no choice is stored) holds each
     // export until the test finishes it.
     std::unique_ptr<KadrixWindow> OpenFrames(bool standIn = false) {
-        const std::wstring first = Quoted(*frames / L"shot_0001.png");
+        const std::wstring first = Quoted(std::wstring(kFramesFolder) + L"\\shot_0001.png");
+        if (!standIn && !WriteSettingText(L"ffmpegPath", kFfmpeg)) {
+            ADD_FAILURE() << "could not store the chosen FFmpeg";
+            return nullptr;
+        }
         auto app = standIn ? LaunchWithStandIn(first) : Launch(first);
         if (!app) return nullptr;
         const auto loaded = TextBecomes([&] { return app->Status(); }, kLoadedText);
@@ -158,12 +180,14 @@ protected:
         return sight;
     }
 
-    static std::unique_ptr<TempFolder> frames;
+    static constexpr const wchar_t* kFramesFolder = L"C:\\Renders\\shot";
+    static constexpr const wchar_t* kFfmpeg = L"C:\\FFmpeg\\bin\\ffmpeg.exe";
     static bool framesWritten;
+    static bool ffmpegPlaced;
 };
 
-std::unique_ptr<TempFolder> ThemeTest::frames;
 bool ThemeTest::framesWritten = false;
+bool ThemeTest::ffmpegPlaced = false;
 
 TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
     auto app = OpenFrames(true);

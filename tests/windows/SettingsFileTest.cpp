@@ -290,4 +290,31 @@ TEST_F(SettingsFile, SaveAfterLoadRewritesEveryKeyEvenWhenNothingChanged) {
     EXPECT_EQ(expected, lines);
 }
 
+// The one text key: any character of a path survives the file, and with no
+// FFmpeg chosen the key is not written at all, so the file reads as before.
+TEST_F(SettingsFile, ChosenFfmpegPathKeepsEveryCharacterAndIsAbsentWhenNoneIsChosen) {
+    AppSettings saved = NonDefaultSettings();
+    saved.ffmpegPath = L"D:\\J\u00FCrgen\\\u52D5\u753B tools\\ffmpeg.exe";
+    SaveSettings(saved);
+    FlushProfileCache(path);
+    const std::vector<std::wstring> lines = ReadSection(path);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(L"ffmpegPath=" + saved.ffmpegPath, lines.back()) << "the text key comes after the numbers";
+
+    AppSettings loaded;
+    LoadSettings(loaded);
+    EXPECT_EQ(saved.ffmpegPath, loaded.ffmpegPath);
+    loaded.rangeStart = saved.rangeStart;
+    loaded.rangeEnd = saved.rangeEnd;
+    EXPECT_EQ(AllFields(saved), AllFields(loaded)) << "the numbers around the text key";
+
+    saved.ffmpegPath.clear();
+    SaveSettings(saved);
+    FlushProfileCache(path);
+    for (const std::wstring& line : ReadSection(path)) EXPECT_NE(line.rfind(L"ffmpegPath=", 0), 0u) << "left: " << line.size();
+    loaded.ffmpegPath = L"stale";
+    LoadSettings(loaded);
+    EXPECT_EQ(L"", loaded.ffmpegPath);
+}
+
 }  // namespace

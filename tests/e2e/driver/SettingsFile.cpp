@@ -41,10 +41,26 @@ bool WriteSettings(const std::map<std::wstring, int>& values) {
     return written;
 }
 
+bool WriteSettingText(const std::wstring& key, const std::wstring& value) {
+    CreateDirectoryW(SettingsFolder().c_str(), nullptr);
+    const std::wstring path = SettingsPath();
+    const bool written = WritePrivateProfileStringW(L"settings", key.c_str(), value.c_str(), path.c_str()) != FALSE;
+    ForgetCachedProfile(path);
+    return written;
+}
+
 int ReadSetting(const std::wstring& key, int missing) {
     const std::wstring path = SettingsPath();
     ForgetCachedProfile(path);
     return static_cast<int>(GetPrivateProfileIntW(L"settings", key.c_str(), missing, path.c_str()));
+}
+
+std::wstring ReadSettingText(const std::wstring& key, const std::wstring& missing) {
+    const std::wstring path = SettingsPath();
+    ForgetCachedProfile(path);
+    wchar_t value[1024] = {};
+    GetPrivateProfileStringW(L"settings", key.c_str(), missing.c_str(), value, 1024, path.c_str());
+    return value;
 }
 
 }  // namespace e2e
