@@ -10,6 +10,7 @@
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
 #include "export/ExportTexts.h"
+#include "export/SystemErrorText.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
 #include "export/HeldFrames.h"
@@ -197,7 +198,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
 
     const TemporaryOutput temporary = CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
-        const std::wstring text = OutputFolderFailedText(temporary.error);
+        const std::wstring text = OutputFolderFailedText(SystemErrorText(temporary.error));
         ExportLogEntry log = LogEntryFor(work);
         log.ending = Utf8FromWide(text);
         WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));

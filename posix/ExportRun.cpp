@@ -38,11 +38,7 @@ std::wstring ErrnoText(int error) {
     return WideFromUtf8(std::generic_category().message(error));
 }
 
-// The window's texts say "Windows error N"; here the system's own words fit.
-std::wstring OutputFolderFailedPosixText(int error) {
-    return L"Cannot create the video in the chosen folder (" + ErrnoText(error) +
-           L"). Nothing was exported and no file was changed.";
-}
+std::wstring OutputFolderFailedPosixText(int error) { return OutputFolderFailedText(ErrnoText(error)); }
 
 std::wstring FrameListFailedText(int error) {
     return L"Cannot write the frame list in the temporary folder (" + ErrnoText(error) +

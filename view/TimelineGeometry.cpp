@@ -241,5 +241,6 @@ std::wstring FrameLabelText(int32_t firstNumber, int32_t frameIndex) {
 }
 
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount) {
-    return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) + L" frames";
+    return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) +
+           (frameCount == 1 ? L" frame" : L" frames");
 }

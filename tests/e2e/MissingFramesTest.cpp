@@ -106,7 +106,7 @@ TEST_F(MissingFramesTest, ExportAsksBeforeTheSaveDialogAndHoldsOnYes) {
     Sleep(1000);  // a save dialog that came anyway would show by now
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(FindTopLevel(app->ProcessId(), L"#32770", L"Export Video"), nullptr) << "Cancel went on to the save dialog";
-    EXPECT_EQ(app->Status(), kLoadedText);
+    EXPECT_EQ(app->Status(), L"Export cancelled.");
     EXPECT_TRUE(app->Enabled(kExportButton));
 
     // No: on to the save dialog (the holes are then skipped, as before).
