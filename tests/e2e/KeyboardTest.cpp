@@ -144,7 +144,9 @@ TEST_F(KeyboardTest, TheTimelineTakesTheFocusAndAnOpenListKeepsItsKeys) {
     ASSERT_TRUE(app);
     HWND timeline = app->Control(kTimeline);
     ASSERT_TRUE(app->Focus(app->Control(kOptionsButton)));
-    ASSERT_EQ(After(*app, VK_TAB), timeline);
+    HWND reached = After(*app, VK_TAB);
+    KeepPicture(app->Handle(), L"tab_to_timeline");
+    ASSERT_EQ(reached, timeline) << "Tab from the gear button reached " << Name(*app, reached);
     ASSERT_TRUE(app->PostKey(VK_END));
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(app->FrameText(), L"Frame 10");
@@ -175,6 +177,69 @@ TEST_F(KeyboardTest, TheTimelineTakesTheFocusAndAnOpenListKeepsItsKeys) {
     EXPECT_EQ(app->Selection(kPresetCombo), static_cast<int>(SendWithin(preset, CB_GETCOUNT, 0, 0)) - 1)
         << "End and Enter in the open list chose its last row";
     EXPECT_EQ(app->FrameText(), L"Frame 1");
+}
+
+// A keyboard and nothing else: open a frame by typing its path, set a range,
+// choose MOV, export, close the "Done" popup. Real key presses, as a user's.
+TEST_F(KeyboardTest, AKeyboardAloneOpensSetsARangeChoosesMovAndExports) {
+    ASSERT_TRUE(DeleteSettings());
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"key_", 1, 10, 64, 36));
+    const std::wstring video = frames / L"keys.mov";
+    const std::wstring log = FolderOf(SettingsPath()) + L"\\last_export.log";
+    DeleteFileW(log.c_str());
+    auto app = Launch(L"");
+    ASSERT_TRUE(app);
+    app->BringToFront();
+    ASSERT_TRUE(CaptureClientSettled(app->Handle()).width > 0);
+    auto focusReaches = [&](int id) { return WaitUntil([&] { return app->Focused() == app->Control(id); }, 5000); };
+
+    ASSERT_TRUE(PressChord({VK_MENU}, 'I'));
+    ASSERT_TRUE(focusReaches(kFileEdit)) << "Alt+I reached " << Name(*app, app->Focused());
+    ASSERT_TRUE(TypeText(frames / FrameName(L"key_", 2)));
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+
+    ASSERT_TRUE(PressChord({VK_MENU}, 'R'));
+    ASSERT_TRUE(focusReaches(kRangeStartEdit));
+    ASSERT_TRUE(TypeText(L"3"));
+    ASSERT_TRUE(PressChord({VK_MENU}, 'T'));
+    ASSERT_TRUE(focusReaches(kRangeEndEdit));
+    ASSERT_TRUE(TypeText(L"8"));
+    ASSERT_TRUE(TextBecomes([&] { return app->RangeStart() + L"-" + app->RangeEnd(); }, L"3-8", 5000));
+
+    ASSERT_TRUE(PressChord({VK_MENU}, 'O'));
+    ASSERT_TRUE(focusReaches(kFormatCombo));
+    ASSERT_TRUE(PressKey(VK_DOWN));
+    ASSERT_TRUE(WaitUntil([&] { return app->Selection(kFormatCombo) == 1; }, 5000)) << "Down did not choose MOV";
+    KeepPicture(app->Handle(), L"keyboard_only_run");
+
+    ASSERT_TRUE(PressChord({VK_MENU}, 'E'));
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", 15000);
+    ASSERT_NE(dialog, nullptr) << "Alt+E opened no save dialog";
+    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == L"key.mov"; }, 5000))
+        << "the dialog proposes \"" << Narrow(DialogFileName(dialog)) << "\"";
+    // The proposed name, selected from its end to its start, is typed over.
+    ASSERT_TRUE(PressKey(VK_END));
+    ASSERT_TRUE(PressChord({VK_SHIFT}, VK_HOME));
+    ASSERT_TRUE(TypeText(video));
+    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == video; }, 5000))
+        << "the dialog's name reads \"" << Narrow(DialogFileName(dialog)) << "\"";
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000)) << "Enter did not save";
+
+    ASSERT_EQ(WaitForExportEnd(*app, kLoadedText, 120000), L"Export complete!");
+    HWND popup = WaitForDonePopup(app->ProcessId(), 10000);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == popup; }, 5000));
+    ASSERT_TRUE(PressKey(VK_ESCAPE));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000)) << "Escape did not close the Done popup";
+
+    EXPECT_GT(ReadBytes(video).size(), 1000u);
+    // Frames 3 to 8 of the sequence: six frames from number 3.
+    const std::string commands = ReadBytes(log);
+    EXPECT_NE(commands.find("-start_number 3 "), std::string::npos) << commands;
+    EXPECT_NE(commands.find("-vframes 6 "), std::string::npos) << commands;
+    EXPECT_NE(commands.find("keys.mov"), std::string::npos) << commands;
 }
 
 }  // namespace

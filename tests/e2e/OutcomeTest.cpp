@@ -80,8 +80,9 @@ TEST_F(OutcomeTest, AFailedLoadLeavesTheLoadedSequenceEverywhere) {
 
     ChildProcess second = StartInstance(Quoted(folder));
     EXPECT_EQ(second.WaitForExit(20000).value_or(12345), 0u);
-    ASSERT_TRUE(TextBecomes([&] { return app->Title(); }, L"Kadrix v2 \u2014 other (5 frames)"))
-        << "status \"" << Narrow(app->Status()) << "\"";
+    const auto opened = TextBecomes([&] { return app->Title(); }, L"Kadrix v2 \u2014 other (5 frames)");
+    KeepPicture(app->Handle(), L"folder_handed_over");
+    ASSERT_TRUE(opened) << "status \"" << Narrow(app->Status()) << "\"";
     EXPECT_EQ(app->Status(), kLoadedText);
     EXPECT_EQ(app->Summary(), L"other  \u2502  5 frames  \u2502  48x27  \u2502  png");
     EXPECT_EQ(FolderOf(app->FileField()), folder);
