@@ -11,12 +11,14 @@
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
+#include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
 #include "appearance/DonePopup.h"
 #include "export/ExportFrames.h"
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
+#include "export/ExportTexts.h"
 #include "view/RangeText.h"
 #include "view/Timeline.h"
 
@@ -91,15 +93,28 @@ ProgressEstimator exportEstimator(kProgressWindowSeconds, kStatusLineSettleSecon
 ULONGLONG exportStartTick = 0;
 
 void ShowExportingState() {
+    // A keyboard user who pressed Export (or Browse) lands on Cancel, not on
+    // a disabled button that takes no keys.
+    const HWND focus = GetFocus();
+    const bool focusLeaves = focus == exportButton || focus == browseButton;
+    ShowWindow(cancelButton, SW_SHOW);
+    if (focusLeaves) SetFocus(cancelButton);
     EnableWindow(exportButton, FALSE);
     EnableWindow(browseButton, FALSE);
-    ShowWindow(cancelButton, SW_SHOW);
     InvalidateRect(exportButton, nullptr, TRUE);
-    SetWindowTextW(statusLabel, L"Encoding...");
+    ShowStatus(L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
     exportEstimator = ProgressEstimator(kProgressWindowSeconds, kStatusLineSettleSeconds);
     exportStartTick = GetTickCount64();
     MainTaskbar().Start(mainWindow);
+}
+
+// The user stepped back before anything started: the bar and the status line
+// of an earlier export would claim a result this attempt does not have.
+void ShowNotStarted() {
+    SendMessageW(progressControl, PBM_SETPOS, 0, 0);
+    MainTaskbar().Clear(mainWindow);
+    ShowStatus(kCancelledText);
 }
 }  // namespace
 
@@ -134,9 +149,15 @@ void StartExportFlow() {
     ReadOptionsFromControls();
     if (RefuseMissingEncoder()) return;
     bool holdGaps = false;
-    if (!AskAboutMissingFrames(holdGaps)) return;
+    if (!AskAboutMissingFrames(holdGaps)) {
+        ShowNotStarted();
+        return;
+    }
     std::wstring outputPath;
-    if (!AskForOutputPath(outputPath)) return;
+    if (!AskForOutputPath(outputPath)) {
+        ShowNotStarted();
+        return;
+    }
     if (IsOneOfTheFrames(outputPath)) {
         MessageBoxW(mainWindow,
                     (L"The video cannot be saved over one of the sequence's own frames:\n\n" + outputPath +
@@ -165,15 +186,17 @@ void ShowExportResult(ExportDoneKind kind, const std::wstring& message) {
     const bool videoWritten = kind == kExportComplete || kind == kExportWarned;
     EnableWindow(exportButton, TRUE);
     EnableWindow(browseButton, TRUE);
+    if (GetFocus() == cancelButton) SetFocus(exportButton);
     ShowWindow(cancelButton, SW_HIDE);
     InvalidateRect(exportButton, nullptr, TRUE);
     SendMessageW(progressControl, PBM_SETPOS, videoWritten ? 100 : 0, 0);
-    SetWindowTextW(statusLabel, message.c_str());
     // A cancel is the user's own doing, not a failure to point out; a warned
     // video is written, but the taskbar says something needs a look.
     if (kind == kExportComplete || exportJob.cancelRequested.load()) {
+        ShowStatus(message);
         MainTaskbar().Clear(mainWindow);
     } else {
+        ShowFailure(message);
         MainTaskbar().Fail(mainWindow);
     }
     if (kind == kExportComplete && appSettings.showExportDone) OpenDonePopup();

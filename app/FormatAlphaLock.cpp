@@ -27,3 +27,9 @@ FormatAlphaChoice AfterAlphaChosen(int32_t format, int32_t alpha) {
     choice.gpuToCpu = choice.locked;
     return choice;
 }
+
+const wchar_t* LockReason(int32_t format, int32_t alpha) {
+    if (format == kFormatWebm) return L"WebM always uses VP9 on the CPU";
+    if (format == kFormatMov && alpha == kAlphaPreserve) return L"MOV with Preserve always uses ProRes 4444 on the CPU";
+    return L"";
+}

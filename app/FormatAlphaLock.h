@@ -14,3 +14,7 @@ struct FormatAlphaChoice {
 
 FormatAlphaChoice AfterFormatChosen(int32_t format, int32_t alpha);
 FormatAlphaChoice AfterAlphaChosen(int32_t format, int32_t alpha);
+
+// Why GPU Accel, Codec and Preset are locked with this format and alpha
+// handling, as their tooltip says it; empty when they are not locked.
+const wchar_t* LockReason(int32_t format, int32_t alpha);

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/EncoderProbe.h"
 #include "app/KeyFilter.h"
+#include "app/KeyboardNavigation.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
@@ -51,9 +52,9 @@ HWND CreateMainWindow() {
 
 // The six timeline keys and the playback keys go to the main window wherever
 // the focus is, except in an edit field (and Space on a button), so the lists
-// and buttons do not swallow them.
+// and buttons do not swallow them. A list that is dropped down keeps its keys.
 bool ForwardTimelineKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
+    if (message.message != WM_KEYDOWN || FocusedListIsDropped()) return false;
     wchar_t focusClass[32] = {};
     if (HWND focus = GetFocus()) GetClassNameW(focus, focusClass, 32);
     const auto key = static_cast<unsigned>(message.wParam);
@@ -68,6 +69,7 @@ WPARAM RunMessageLoop() {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (optionsWindow && IsDialogMessageW(optionsWindow, &message)) continue;
         if (donePopup && IsDialogMessageW(donePopup, &message)) continue;
+        if (HandleWindowKey(message)) continue;
         if (ForwardTimelineKey(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/KeyboardRules.h"
+#include "app/ListDrawing.h"
 #include "app/MainLayout.h"
+#include "app/StatusLine.h"
 #include "appearance/Dpi.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportOptions.h"
@@ -15,8 +18,12 @@
 namespace {
 
 const DWORD kChild = WS_CHILD | WS_VISIBLE;
-const DWORD kListStyle = kChild | WS_VSCROLL | CBS_DROPDOWNLIST;
-const DWORD kRangeStyle = kChild | WS_BORDER | ES_NUMBER;
+// Tab moves through the window in reading order whatever WS_TABSTOP says;
+// the style still tells accessibility tools which controls take the focus.
+const DWORD kStop = kChild | WS_TABSTOP;
+// Drawn by the window, in the theme's colours (app/ListDrawing).
+const DWORD kListStyle = kStop | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+const DWORD kRangeStyle = kStop | WS_BORDER | ES_NUMBER;
 
 // The main window's DPI, which every size of the layout and the fonts follow.
 int mainDpi = kDefaultDpi;
@@ -36,8 +43,16 @@ HWND Control(HWND parent, const wchar_t* className, const wchar_t* text, DWORD s
     return Create(parent, className, text, style, id, 0, 0, width, height);
 }
 
-HWND Caption(HWND parent, const wchar_t* text, int width = 82) {
-    return Control(parent, L"STATIC", text, kChild, 0, width, 18);
+// The caption or button text that carries the Alt shortcut to target.
+const wchar_t* MnemonicCaption(int target) {
+    for (const MainMnemonic& mnemonic : MainMnemonics()) {
+        if (mnemonic.target == target) return mnemonic.caption;
+    }
+    return L"";
+}
+
+HWND Caption(HWND parent, int target, int width = 82) {
+    return Control(parent, L"STATIC", MnemonicCaption(target), kChild, 0, width, 18);
 }
 
 HFONT MakeFont(int weight, int dpi) { return CreateUiFont(-14, weight, dpi); }
@@ -80,10 +95,11 @@ void CreateMainControls(HWND window) {
     normalFont = MakeFont(FW_NORMAL, mainDpi);
     boldFont = MakeFont(FW_BOLD, mainDpi);
 
-    fileCaption = Control(window, L"STATIC", L"File:", kChild, 0, 35, 20);
-    fileEdit = Control(window, L"EDIT", L"", kChild | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, kIdFileEdit, 100, 24);
-    browseButton = Control(window, L"BUTTON", L"Browse", kChild | BS_PUSHBUTTON, kIdBrowse, 80, 26);
-    optionsButton = Control(window, L"BUTTON", L"\u2699", kChild | BS_PUSHBUTTON, kIdOptions, 36, 26);
+    fileCaption = Control(window, L"STATIC", MnemonicCaption(kIdFileEdit), kChild, 0, 35, 20);
+    // Typed or pasted paths open with Enter.
+    fileEdit = Control(window, L"EDIT", L"", kStop | WS_BORDER | ES_AUTOHSCROLL, kIdFileEdit, 100, 24);
+    browseButton = Control(window, L"BUTTON", MnemonicCaption(kIdBrowse), kStop | BS_PUSHBUTTON, kIdBrowse, 80, 26);
+    optionsButton = Control(window, L"BUTTON", L"\u2699", kStop | BS_PUSHBUTTON, kIdOptions, 36, 26);
 
     RegisterPanelClass(L"KadrixV2Preview", PreviewPanelProc);
     previewPanel = Control(window, L"KadrixV2Preview", L"", kChild, kIdPreview, 100, 100);
@@ -92,20 +108,20 @@ void CreateMainControls(HWND window) {
         RegisterPanelClass(L"KadrixV2Timeline", TimelineProc);
         timelineRegistered = true;
     }
-    timelineControl = Control(window, L"KadrixV2Timeline", L"", kChild, kIdTimeline, 100, 30);
+    timelineControl = Control(window, L"KadrixV2Timeline", L"", kStop, kIdTimeline, 100, 30);
 
     frameLabel = Control(window, L"STATIC", L"No sequence loaded", kChild, 0, 300, 18);
     counterLabel = Control(window, L"STATIC", L"", kChild | SS_RIGHT, 0, 200, 18);
     infoLabel = Control(window, L"STATIC", L"", kChild, 0, 400, 18);
-    fpsCaption = Caption(window, L"Frame Rate");
-    qualityCaption = Caption(window, L"Quality");
-    codecCaption = Caption(window, L"Codec");
-    presetCaption = Caption(window, L"Preset");
-    formatCaption = Caption(window, L"Format");
-    gpuCaption = Caption(window, L"GPU Accel");
-    rangeCaption = Caption(window, L"Range");
-    toCaption = Caption(window, L"to", 16);
-    alphaCaption = Caption(window, L"Alpha");
+    fpsCaption = Caption(window, kIdFpsCombo);
+    qualityCaption = Caption(window, kIdQualityCombo);
+    codecCaption = Caption(window, kIdCodecCombo);
+    presetCaption = Caption(window, kIdPresetCombo);
+    formatCaption = Caption(window, kIdFormatCombo);
+    gpuCaption = Caption(window, kIdGpuCombo);
+    rangeCaption = Caption(window, kIdRangeStart);
+    toCaption = Caption(window, kIdRangeEnd, 16);
+    alphaCaption = Caption(window, kIdAlphaCombo);
 
     fpsCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdFpsCombo, 150, 200);
     qualityCombo = Control(window, L"COMBOBOX", L"", kListStyle, kIdQualityCombo, 150, 200);
@@ -119,9 +135,15 @@ void CreateMainControls(HWND window) {
     progressControl = Control(window, PROGRESS_CLASSW, L"", kChild, kIdProgress, 100, 20);
     SendMessageW(progressControl, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
 
-    statusLabel = Control(window, L"STATIC", L"Ready", kChild, 0, 300, 20);
-    cancelButton = Control(window, L"BUTTON", L"Cancel", WS_CHILD, kIdCancel, 90, 32);
-    exportButton = Control(window, L"BUTTON", L"\u25B6  Export", kChild | BS_OWNERDRAW, kIdExport, 95, 32);
+    // Cut texts end in an ellipsis (the tooltip shows them whole); a path's
+    // '&' is a character, not an Alt shortcut. SS_NOTIFY lets the tooltip
+    // see the mouse.
+    statusLabel = Control(window, L"STATIC", L"Ready", kChild | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY, 0, 300, 20);
+    cancelButton = Control(window, L"BUTTON", MnemonicCaption(kIdCancel), WS_CHILD | WS_TABSTOP, kIdCancel, 90, 32);
+    // Hidden until a failure; it stands where Cancel stands during an export.
+    detailsButton = Control(window, L"BUTTON", MnemonicCaption(kIdDetails), WS_CHILD | WS_TABSTOP, kIdDetails, 90, 32);
+    exportButton =
+        Control(window, L"BUTTON", MnemonicCaption(kIdExport), kStop | BS_OWNERDRAW, kIdExport, 95, 32);
 
     EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(normalFont));
 
@@ -141,6 +163,7 @@ void CreateMainControls(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     LayoutMainWindow(client.right, client.bottom);
+    CreateMainTooltips(window);
 }
 
 void LayoutMainWindow(int width, int height) {
@@ -151,6 +174,7 @@ void LayoutMainWindow(int width, int height) {
     Place(optionsButton, l.optionsButton);
     Place(exportButton, l.exportButton);
     Place(cancelButton, l.cancelButton);
+    Place(detailsButton, l.cancelButton);
     Place(statusLabel, l.statusLabel);
     Place(progressControl, l.progressControl);
     Place(fpsCaption, l.fpsCaption);
@@ -178,6 +202,7 @@ void LayoutMainWindow(int width, int height) {
     Place(previewPanel, l.previewPanel);
     upperSeparatorY = l.upperSeparatorY;
     lowerSeparatorY = l.lowerSeparatorY;
+    PlaceMainTooltips();
 }
 
 int MainWindowDpi() { return mainDpi; }
@@ -194,6 +219,7 @@ void ApplyMainWindowDpi(HWND window, int dpi) {
     for (HWND owner : {window, optionsWindow, donePopup}) {
         if (owner) EnumChildWindows(owner, SwapFontOnChild, reinterpret_cast<LPARAM>(&swap));
     }
+    RemeasureLists(window, normalFont);
     if (oldNormal) DeleteObject(oldNormal);
     if (oldBold) DeleteObject(oldBold);
     RECT client;

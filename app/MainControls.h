@@ -1,26 +1,7 @@
 #pragma once
 #include <windows.h>
 
-// Control ids of the main window.
-enum MainControlId {
-    kIdFileEdit = 201,
-    kIdBrowse = 202,
-    kIdPreview = 203,
-    kIdTimeline = 204,
-    kIdFpsCombo = 208,
-    kIdQualityCombo = 209,
-    kIdCodecCombo = 210,
-    kIdPresetCombo = 211,
-    kIdFormatCombo = 212,
-    kIdGpuCombo = 213,
-    kIdRangeStart = 214,
-    kIdRangeEnd = 215,
-    kIdProgress = 217,
-    kIdExport = 218,
-    kIdCancel = 219,
-    kIdOptions = 221,
-    kIdAlphaCombo = 222,
-};
+#include "app/ControlIds.h"
 
 // Handles of the main window's controls, kept from their creation.
 extern HWND fileEdit, browseButton, optionsButton;
@@ -28,7 +9,7 @@ extern HWND previewPanel, timelineControl;
 extern HWND frameLabel, counterLabel, infoLabel;
 extern HWND fpsCombo, qualityCombo, codecCombo, presetCombo, formatCombo, gpuCombo, alphaCombo;
 extern HWND rangeStartEdit, rangeEndEdit;
-extern HWND progressControl, statusLabel, cancelButton, exportButton;
+extern HWND progressControl, statusLabel, cancelButton, detailsButton, exportButton;
 
 // y of the two separator lines; 0 until the first layout.
 extern int upperSeparatorY, lowerSeparatorY;

@@ -8,12 +8,15 @@
 #include "app/EncoderProbe.h"
 #include "app/ExportFlow.h"
 #include "app/FormatAlphaLock.h"
+#include "app/KeyboardNavigation.h"
+#include "app/ListDrawing.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "app/PendingOpen.h"
 #include "app/SequenceLoader.h"
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
+#include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
@@ -94,8 +97,9 @@ LRESULT OnPaint(HWND window) {
 
 // The Export button is drawn by hand so that it carries the theme's accent.
 LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (wParam != kIdExport) return DefWindowProcW(window, WM_DRAWITEM, wParam, lParam);
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item && DrawListItem(*item)) return TRUE;
+    if (wParam != kIdExport) return DefWindowProcW(window, WM_DRAWITEM, wParam, lParam);
     const ThemePalette& palette = CurrentPalette();
     HDC dc = item->hDC;
     RECT r = item->rcItem;
@@ -112,9 +116,20 @@ LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
         RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
     }
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, palette.highlight);
+    SetTextColor(dc, (item->itemState & ODS_DISABLED) ? DisabledButtonText(palette) : palette.highlight);
     SelectedObject font(dc, boldFont);
-    DrawTextW(dc, L"\u25B6  Export", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    // The caption's '&' underlines the E of its Alt shortcut.
+    const UINT prefix = (item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
+    wchar_t caption[32] = {};
+    GetWindowTextW(item->hwndItem, caption, 32);
+    DrawTextW(dc, caption, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | prefix);
+    if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+        const int inset = ScaleForDpi(3, MainWindowDpi());
+        RECT focus{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &focus);
+    }
     return TRUE;
 }
 
@@ -172,6 +187,7 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdBrowse: if (code == BN_CLICKED) OnBrowse(); break;
     case kIdExport: if (code == BN_CLICKED) StartExportFlow(); break;
     case kIdCancel: if (code == BN_CLICKED) OnCancel(); break;
+    case kIdDetails: if (code == BN_CLICKED) ShowFailureDetails(); break;
     case kIdOptions: if (code == BN_CLICKED) OpenOptionsWindow(); break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
@@ -187,6 +203,23 @@ LRESULT OnCommand(WPARAM wParam) {
     // After the handlers above: a format or alpha choice may have moved GPU Accel.
     if (code == CBN_SELCHANGE) MarkMissingEncoders();
     return 0;
+}
+
+LRESULT OnCreate(HWND window) {
+    CreateMainControls(window);
+    DragAcceptFiles(window, TRUE);
+    ShowKeyboardCues(window);
+    return 0;
+}
+
+LRESULT OnNotify(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (AnswerTooltip(reinterpret_cast<NMHDR*>(lParam))) return 0;
+    return DefWindowProcW(window, WM_NOTIFY, wParam, lParam);
+}
+
+LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+    return DefWindowProcW(window, WM_ACTIVATE, wParam, lParam);
 }
 
 LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -244,17 +277,21 @@ LRESULT OnDestroy() {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: CreateMainControls(window); DragAcceptFiles(window, TRUE); return 0;
+    case WM_CREATE: return OnCreate(window);
     case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_GETMINMAXINFO: return OnGetMinMaxInfo(window, lParam);
     case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: return OnPaint(window);
     case WM_DRAWITEM: return OnDrawItem(window, wParam, lParam);
+    case WM_MEASUREITEM: MeasureListItem(window, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX: return ControlColor(message, reinterpret_cast<HDC>(wParam), true);
     case WM_COMMAND: return OnCommand(wParam);
+    case WM_NOTIFY: return OnNotify(window, wParam, lParam);
+    case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
+    case WM_SETFOCUS: RestoreFocus(); return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
     case WM_HSCROLL: return 0;
     case WM_TIMER: return OnTimer(window, wParam);

@@ -2,36 +2,56 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "app/AppGlobals.h"
+#include "app/CommandLine.h"
 #include "app/MainControls.h"
 #include "app/PendingOpen.h"
+#include "app/StatusLine.h"
+#include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
+#include "sequence/FolderFirstImage.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
 #include "view/Timeline.h"
 
 namespace {
 
+// What the path field showed for the sequence now loaded; a load that fails
+// puts it back, so the field never names something else than what is shown.
+std::wstring loadedPathText;
+
 // Everything a successful load shows: timeline, range, preview, labels,
-// summary line and title.
-void RefreshSequenceInfo() {
+// summary line and title. The bar of an earlier export is history now.
+void ShowLoaded(SequenceRecord&& sequence, const std::wstring& pathText, const std::wstring& status) {
+    currentSequence = std::move(sequence);
+    currentMissingFrames = FindMissingFrames(currentSequence);
+    loadedPathText = pathText;
+    SetWindowTextW(fileEdit, pathText.c_str());
     ResetTimeline();
     SetWindowTextW(infoLabel, SummaryLine(currentSequence, currentMissingFrames).c_str());
     SetWindowTextW(mainWindow, WindowTitle(currentSequence).c_str());
+    SendMessageW(progressControl, PBM_SETPOS, 0, 0);
+    MainTaskbar().Clear(mainWindow);
+    ShowStatus(status);
+}
+
+// The sequence on screen stays loaded and shown; only the status line says
+// why the new one did not open.
+void ShowFailed(const std::wstring& status) {
+    SetWindowTextW(fileEdit, loadedPathText.c_str());
+    ShowStatus(status);
 }
 
 }  // namespace
 
 void LoadSequenceFromFile(const std::wstring& path) {
-    currentSequence = DetectSequence(path);
-    currentMissingFrames = FindMissingFrames(currentSequence);
-    if (currentSequence.loaded) {
-        SetWindowTextW(fileEdit, path.c_str());
-        RefreshSequenceInfo();
-        SetWindowTextW(statusLabel, L"Sequence loaded \u2014 full sequence detected from file.");
+    SequenceRecord detected = DetectSequence(path);
+    if (detected.loaded) {
+        ShowLoaded(std::move(detected), path, L"Sequence loaded \u2014 full sequence detected from file.");
     } else {
-        SetWindowTextW(statusLabel, L"Could not detect image sequence from selected file.");
-        SetWindowTextW(fileEdit, path.c_str());
+        ShowFailed(L"Could not detect image sequence from selected file.");
     }
 }
 
@@ -42,13 +62,30 @@ void OpenPendingPaths() {
         LoadSequenceFromFile(paths.front());
         return;
     }
-    currentSequence = BuildSequenceFromFiles(paths);
-    currentMissingFrames = FindMissingFrames(currentSequence);
-    if (currentSequence.loaded) {
-        SetWindowTextW(fileEdit, SelectedFilesPathText(currentSequence.folder, currentSequence.frameCount).c_str());
-        RefreshSequenceInfo();
-        SetWindowTextW(statusLabel, SelectedFilesStatus(currentSequence.frameCount).c_str());
+    SequenceRecord built = BuildSequenceFromFiles(paths);
+    if (built.loaded) {
+        const std::wstring pathText = SelectedFilesPathText(built.folder, built.frameCount);
+        const std::wstring status = SelectedFilesStatus(built.frameCount);
+        ShowLoaded(std::move(built), pathText, status);
     } else {
-        SetWindowTextW(statusLabel, L"Could not build sequence from selected files.");
+        ShowFailed(L"Could not build sequence from selected files.");
     }
+}
+
+void OpenTypedPath(const std::wstring& typed) {
+    const std::wstring path = CommandLinePath(typed.c_str());
+    if (path.empty()) {
+        ShowFailed(L"Type the path of a frame or a folder, then press Enter.");
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        ShowFailed(L"Nothing to open at " + path + L".");
+        return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && FirstImageInFolder(path).empty()) {
+        ShowFailed(L"No image file in " + path + L".");
+        return;
+    }
+    EnqueueFileOrFolder(path);
 }

@@ -53,6 +53,7 @@ LRESULT ReceiveHandOff(const COPYDATASTRUCT* data) {
     const size_t limit = data->cbData / sizeof(wchar_t);
     size_t length = 0;
     while (length < limit && text[length] != L'\0') ++length;
-    EnqueuePendingOpen(std::wstring(text, length));
+    // A folder opens its first image, as on this instance's own command line.
+    EnqueueFileOrFolder(std::wstring(text, length));
     return TRUE;
 }

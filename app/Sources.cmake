@@ -3,6 +3,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/CommandLine.cpp
   app/FormatAlphaLock.cpp
   app/KeyFilter.cpp
+  app/KeyboardRules.cpp
   app/MainLayout.cpp
   app/MissingFrameTexts.cpp
   app/ProgressEstimate.cpp
@@ -16,6 +17,9 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/DroppedFiles.cpp
   app/SingleInstance.cpp
   app/SequenceLoader.cpp
+  app/StatusLine.cpp
+  app/KeyboardNavigation.cpp
+  app/ListDrawing.cpp
   app/MainControls.cpp
   app/ExportFlow.cpp
   app/TaskbarProgress.cpp

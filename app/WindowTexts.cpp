@@ -12,6 +12,11 @@ const std::wstring kSeparator = L"  \u2502  ";
 // The title bar's text buffer is 256 characters; a longer name is cut to fit.
 const size_t kTitleLimit = 255;
 
+// "1 frame", "2 frames".
+std::wstring Counted(int64_t count, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+}
+
 std::wstring NameOr(const std::wstring& prefix, const wchar_t* fallback) {
     const std::wstring stem = DisplayStem(prefix);
     return stem.empty() ? fallback : stem;
@@ -20,8 +25,8 @@ std::wstring NameOr(const std::wstring& prefix, const wchar_t* fallback) {
 }  // namespace
 
 std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<FrameHole>& holes) {
-    std::wstring count = std::to_wstring(sequence.frameCount) +
-                         (sequence.explicitList ? L" files (selected)" : L" frames");
+    std::wstring count = sequence.explicitList ? Counted(sequence.frameCount, L"file (selected)", L"files (selected)")
+                                               : Counted(sequence.frameCount, L"frame", L"frames");
     if (!holes.empty()) count += kSeparator + MissingSummaryText(holes);
     const std::wstring extension = sequence.extension.empty() ? L"" : sequence.extension.substr(1);
     return NameOr(sequence.prefix, L"(unnamed)") + kSeparator + count + kSeparator +
@@ -30,7 +35,7 @@ std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<Frame
 }
 
 std::wstring WindowTitle(const SequenceRecord& sequence) {
-    const std::wstring tail = L" (" + std::to_wstring(sequence.frameCount) + L" frames)";
+    const std::wstring tail = L" (" + Counted(sequence.frameCount, L"frame", L"frames") + L")";
     const std::wstring head = L"Kadrix v2 \u2014 ";
     std::wstring name = NameOr(sequence.prefix, L"sequence");
     const size_t room = kTitleLimit - head.size() - tail.size();
@@ -43,7 +48,7 @@ std::wstring SelectedFilesPathText(const std::wstring& folder, int32_t frameCoun
 }
 
 std::wstring SelectedFilesStatus(int32_t frameCount) {
-    return L"Loaded " + std::to_wstring(frameCount) + L" selected files as sequence.";
+    return L"Loaded " + Counted(frameCount, L"selected file", L"selected files") + L" as sequence.";
 }
 
 int32_t ProgressPercent(int32_t framesDone, int32_t frameTotal) {

@@ -16,8 +16,18 @@ struct ThemePalette {
     uint32_t highlight;
     uint32_t progressBar;
     bool isDark;
+    // Text of a disabled control (a locked drop-down list, the disabled
+    // Export button): at least 3:1 against background and inputBackground.
+    uint32_t disabledText;
 };
 
 int GetThemeCount();
 // Any index outside the table gives the first theme (Dark).
 const ThemePalette& GetThemePalette(int32_t index);
+
+// The contrast ratio of two colours (COLORREF) as WCAG defines it, from 1
+// (the same) to 21 (black on white).
+double ContrastRatio(uint32_t colorA, uint32_t colorB);
+// The caption colour of the disabled Export button over its face (border):
+// whichever of highlight and disabledText stands out more.
+uint32_t DisabledButtonText(const ThemePalette& palette);

@@ -11,6 +11,7 @@
 #include "export/ExportLog.h"
 #include "export/ExportTexts.h"
 #include "export/ExportVerdict.h"
+#include "export/SystemErrorText.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
 #include "export/FrameListText.h"
@@ -244,8 +245,8 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     // A folder can never be replaced by the video; said now, not after the whole encode.
     const TemporaryOutput temporary = outputIsFolder ? TemporaryOutput() : CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
-        const std::wstring text =
-            outputIsFolder ? OutputIsFolderText(outputPath) : OutputFolderFailedText(temporary.error);
+        const std::wstring text = outputIsFolder ? OutputIsFolderText(outputPath)
+                                                 : OutputFolderFailedText(SystemErrorText(temporary.error));
         ExportLogEntry log = LogEntryFor(work);
         log.ending = Utf8FromWide(text);
         WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));

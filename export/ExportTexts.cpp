@@ -83,9 +83,8 @@ std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& k
            keptPath + L".";
 }
 
-std::wstring OutputFolderFailedText(unsigned long windowsError) {
-    return L"Cannot create the video in the chosen folder (Windows error " + std::to_wstring(windowsError) +
-           L"). Nothing was exported and no file was changed.";
+std::wstring OutputFolderFailedText(const std::wstring& reason) {
+    return L"Cannot create the video in the chosen folder (" + reason + L"). Nothing was exported and no file was changed.";
 }
 
 std::wstring OutputIsFolderText(const std::wstring& output) {

@@ -37,5 +37,6 @@ std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& k
 std::wstring OutputIsFolderText(const std::wstring& output);
 
 // No file could be made beside the chosen output (a folder that is gone or
-// read-only): nothing was started and nothing was touched.
-std::wstring OutputFolderFailedText(unsigned long windowsError);
+// read-only): nothing was started and nothing was touched. reason is the
+// system's own words for the error.
+std::wstring OutputFolderFailedText(const std::wstring& reason);

@@ -19,6 +19,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/Utf8Text.cpp
   export/TemporaryOutput.cpp
   export/ExportLog.cpp
+  export/SystemErrorText.cpp
   export/ExportJob.cpp
   export/CapturedRun.cpp
   export/BoundChild.cpp

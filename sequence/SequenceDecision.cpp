@@ -58,6 +58,9 @@ SequenceRecord SinglePictureRecord(const std::wstring& folder, const FrameName& 
     record.prefix = chosen.prefix;
     record.extension = chosen.extension;
     record.frameCount = 1;
+    // A picture without a number is the first and only frame of its sequence.
+    record.firstNumber = 1;
+    record.lastNumber = 1;
     record.framePaths.push_back(path);
     record.loaded = true;
     return record;

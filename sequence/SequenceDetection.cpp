@@ -36,7 +36,11 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
         record.folder = folder;
         return record;
     }
-    if (!chosen.hasNumber) return SinglePictureRecord(folder, chosen, chosenPath);
+    if (!chosen.hasNumber) {
+        SequenceRecord single = SinglePictureRecord(folder, chosen, chosenPath);
+        ProbeImageSize(chosenPath, single.imageWidth, single.imageHeight);
+        return single;
+    }
 
     FamilyScan scan = BeginFamilyScan(folder, chosen);
     const std::wstring wildcard = folder + L"\\*" + chosen.extension;

@@ -122,7 +122,8 @@ std::shared_ptr<PreviewPixels> DecodeWithGdiPlus(const PreviewDecodeRequest& req
     auto pixels = std::make_shared<PreviewPixels>();
     // GDI+ hands out whole 32-bit pixels, so the stride is a multiple of 4.
     pixels->argb = ResampleArgb(static_cast<const uint32_t*>(data.Scan0), static_cast<int32_t>(width),
-                                static_cast<int32_t>(height), data.Stride / 4, fit.width, fit.height);
+                                static_cast<int32_t>(height), data.Stride / 4, fit.width, fit.height,
+                                DropsAlpha(request.backing.alphaIndex));
     DllExports::GdipBitmapUnlockBits(bitmap.get(), &data);
     pixels->width = fit.width;
     pixels->height = fit.height;

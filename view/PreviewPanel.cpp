@@ -35,18 +35,17 @@ constexpr ULONGLONG kMovingMs = 250;
 
 // Everything the cached frames were made for. When any of it changes they
 // are useless: they are scaled to the panel's size and blended over the
-// backing the alpha handling (and for Ignore the theme) asks for.
+// backing the alpha handling asks for.
 struct FrameKey {
     uint64_t sequence = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t alpha = 0;
-    uint32_t panelRgb = 0;
     int32_t checkerCell = kCheckerCellSize;
 
     bool operator==(const FrameKey& other) const {
         return sequence == other.sequence && width == other.width && height == other.height &&
-               alpha == other.alpha && panelRgb == other.panelRgb && checkerCell == other.checkerCell;
+               alpha == other.alpha && checkerCell == other.checkerCell;
     }
 };
 
@@ -82,10 +81,6 @@ int32_t paintedFrame = -1;
 std::wstring problemStatus;
 std::wstring statusBeforeProblem;
 
-constexpr uint32_t RgbOfColorref(uint32_t colorref) {
-    return ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
-}
-
 FrameKey CurrentKey() {
     FrameKey key;
     key.sequence = sequenceStamp;
@@ -97,9 +92,6 @@ FrameKey CurrentKey() {
         key.checkerCell = CheckerCellSize(DpiOfWindow(previewPanel));
     }
     key.alpha = appSettings.alphaIndex;
-    // Only Ignore lets the panel's own colour through the frame.
-    const bool seeThrough = key.alpha != kAlphaBlack && key.alpha != kAlphaWhite && key.alpha != kAlphaPreserve;
-    key.panelRgb = seeThrough ? RgbOfColorref(CurrentPalette().previewBackground) : 0;
     return key;
 }
 
@@ -188,7 +180,7 @@ void RequestFrames() {
         job.request.panelHeight = frameKey.height;
         job.request.imageWidthHint = currentSequence.imageWidth;
         job.request.imageHeightHint = currentSequence.imageHeight;
-        job.request.backing = PreviewBacking{frameKey.alpha, frameKey.panelRgb, frameKey.checkerCell};
+        job.request.backing = PreviewBacking{frameKey.alpha, frameKey.checkerCell};
         jobs.push_back(std::move(job));
     }
     workers.Replace(std::move(jobs), generation);

@@ -66,7 +66,7 @@ uint32_t Clamped(float value) {
 }  // namespace
 
 std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,
-                                   int32_t rowStride, int32_t width, int32_t height) {
+                                   int32_t rowStride, int32_t width, int32_t height, bool dropAlpha) {
     if (!source || sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0) return {};
     const std::vector<Taps> across = TapsFor(sourceWidth, width);
     const std::vector<Taps> down = TapsFor(sourceHeight, height);
@@ -90,7 +90,7 @@ std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, 
             float b = 0, g = 0, r = 0, a = 0;
             for (size_t k = 0; k < taps.weights.size(); ++k) {
                 const uint32_t p = row[taps.first + static_cast<int32_t>(k)];
-                const float wa = taps.weights[k] * Channel(p, 24);
+                const float wa = taps.weights[k] * (dropAlpha ? 255.0f : Channel(p, 24));
                 b += wa * Channel(p, 0);
                 g += wa * Channel(p, 8);
                 r += wa * Channel(p, 16);
@@ -132,11 +132,17 @@ std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, 
     return result;
 }
 
+bool DropsAlpha(int32_t alphaIndex) {
+    return alphaIndex != kAlphaBlack && alphaIndex != kAlphaWhite && alphaIndex != kAlphaPreserve;
+}
+
 void CompositeOverBacking(std::vector<uint32_t>& argb, int32_t width, int32_t height, const PreviewBacking& backing) {
     if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
-    const uint32_t solid = backing.alphaIndex == kAlphaBlack   ? 0x000000u
-                           : backing.alphaIndex == kAlphaWhite ? 0xFFFFFFu
-                                                               : (backing.panelRgb & 0xFFFFFFu);
+    if (DropsAlpha(backing.alphaIndex)) {
+        for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) argb[i] |= 0xFF000000u;
+        return;
+    }
+    const uint32_t solid = backing.alphaIndex == kAlphaBlack ? 0x000000u : 0xFFFFFFu;
     const bool checker = backing.alphaIndex == kAlphaPreserve;
     const int32_t cell = std::max<int32_t>(backing.checkerCell, 1);
     for (int32_t y = 0; y < height; ++y) {

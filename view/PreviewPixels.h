@@ -22,19 +22,25 @@ struct PreviewPixels {
 // shrinking, so a large frame shrinks without aliasing, bilinear when
 // enlarging, so a small one grows smoothly. Colours are averaged weighted by their alpha, so
 // the invisible colour of clear pixels never bleeds into their neighbours.
-// Empty sizes give an empty result.
+// With dropAlpha every pixel counts as opaque, colour as it is stored, as
+// a video without an alpha channel shows it. Empty sizes give an empty result.
 std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,
-                                   int32_t rowStride, int32_t width, int32_t height);
+                                   int32_t rowStride, int32_t width, int32_t height, bool dropAlpha = false);
 
 // What stands behind a frame's transparent parts, by the alpha handling of
-// the export options: Ignore shows the panel's own colour through, Black and
-// White a solid colour, Preserve the checkerboard of PreviewGeometry laid from
-// the frame's top-left corner.
+// the export options: Black and White a solid colour, Preserve the
+// checkerboard of PreviewGeometry laid from the frame's top-left corner.
+// Ignore has none: the video drops the alpha channel and shows the colours
+// stored under it, and so does the preview.
 struct PreviewBacking {
     int32_t alphaIndex = 0;
-    uint32_t panelRgb = 0;  // 0xRRGGBB
     int32_t checkerCell = 8;  // the checkerboard's cell, in device pixels
 };
 
-// Blends every pixel over the backing; the result is opaque.
+// True when the alpha handling drops the alpha channel (Ignore, and any
+// value that is not one of the other three).
+bool DropsAlpha(int32_t alphaIndex);
+
+// Blends every pixel over the backing (or, for Ignore, makes it opaque as it
+// is); the result is opaque.
 void CompositeOverBacking(std::vector<uint32_t>& argb, int32_t width, int32_t height, const PreviewBacking& backing);

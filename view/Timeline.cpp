@@ -121,6 +121,12 @@ LRESULT OnTimelinePaint(HWND window) {
         }
         FillEdges(dc, shapes.playhead, highlight.Get());
     }
+    // Reached with Tab, the timeline says so as every focused control does.
+    if (GetFocus() == window) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &client);
+    }
     EndPaint(window, &paint);
     return 0;
 }
@@ -210,6 +216,8 @@ LRESULT CALLBACK TimelineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_MOUSEMOVE: return OnTimelineMouseMove(window, lParam);
         case WM_LBUTTONUP: return OnTimelineButtonUp(window);
         case WM_CAPTURECHANGED: return OnTimelineCaptureChanged(window, lParam);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: InvalidateTimeline(window); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -229,5 +229,6 @@ std::wstring FrameNumberText(int64_t number) { return std::to_wstring(number); }
 std::wstring FrameLabelText(int64_t number) { return L"Frame " + FrameNumberText(number); }
 
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount) {
-    return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) + L" frames";
+    return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) +
+           (frameCount == 1 ? L" frame" : L" frames");
 }

@@ -143,11 +143,11 @@ TEST_F(ExportTest, SaveDialogProposesANameFromThePrefixAndTheFormat) {
         ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
         EXPECT_EQ(DialogFileName(dialog), p.proposed);
         EXPECT_EQ(DialogFileType(dialog), p.format) << "the filter of the chosen format is not preselected";
-        // Cancelled: nothing happens.
+        // Cancelled: nothing is exported, and the status line says so.
         ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
         ASSERT_TRUE(Closes(dialog));
         ASSERT_TRUE(app->Settle());
-        EXPECT_EQ(app->Status(), kLoadedText);
+        EXPECT_EQ(app->Status(), L"Export cancelled.");
         ExpectIdle(*app);
     }
 

@@ -195,7 +195,7 @@ TEST_F(HighDpiTest, At144DpiEverySizeOfTheMainWindowIsOneAndAHalfTimesAsLarge) {
         ASSERT_EQ(app->ClientSize().cy, 700);
         at96 = PlacedChildren(app->Handle());
         const Screenshot shot = CaptureClientSettled(app->Handle());
-        fileInk96 = InkRows(shot, at96[L"caption File:"]);
+        fileInk96 = InkRows(shot, at96[L"caption F&ile:"]);
         Close(*app);
     }
     ASSERT_GE(at96.size(), 25u) << "too few controls found at 96 DPI";
@@ -233,7 +233,7 @@ TEST_F(HighDpiTest, At144DpiEverySizeOfTheMainWindowIsOneAndAHalfTimesAsLarge) {
     std::printf("144 DPI picture: %s\n", Narrow(kept).c_str());
 
     // The fonts grew with the screen: "File:" stands half as tall again.
-    const int fileInk144 = InkRows(shot, at144.at(L"caption File:"));
+    const int fileInk144 = InkRows(shot, at144.at(L"caption F&ile:"));
     EXPECT_GE(fileInk144, fileInk96 * 13 / 10) << "at 96: " << fileInk96 << " rows";
     EXPECT_LE(fileInk144, fileInk96 * 17 / 10 + 1) << "at 96: " << fileInk96 << " rows";
 

@@ -38,23 +38,23 @@ std::vector<Placed> ExpectedLayout(const KadrixWindow& app, int W, int H) {
         {"Cancel", id(kCancelButton), W - 200, H - 42, 90, 32},
         {"status line", app.StatusLabel(), 15, H - 36, W - 225, 20},
         {"progress bar", id(kProgressBar), 15, H - 72, W - 30, 20},
-        {"Frame Rate caption", caption(L"Frame Rate"), 15, H - 201, 82, 18},
+        {"Frame Rate caption", caption(L"&Frame Rate"), 15, H - 201, 82, 18},
         {"Frame Rate", id(kFpsCombo), 102, H - 204, cw, -1},
-        {"Format caption", caption(L"Format"), xl, H - 201, 82, 18},
+        {"Format caption", caption(L"F&ormat"), xl, H - 201, 82, 18},
         {"Format", id(kFormatCombo), xr, H - 204, cw2, -1},
-        {"Quality caption", caption(L"Quality"), 15, H - 171, 82, 18},
+        {"Quality caption", caption(L"&Quality"), 15, H - 171, 82, 18},
         {"Quality", id(kQualityCombo), 102, H - 174, cw, -1},
-        {"GPU Accel caption", caption(L"GPU Accel"), xl, H - 171, 82, 18},
+        {"GPU Accel caption", caption(L"&GPU Accel"), xl, H - 171, 82, 18},
         {"GPU Accel", id(kGpuCombo), xr, H - 174, cw2, -1},
-        {"Codec caption", caption(L"Codec"), 15, H - 141, 82, 18},
+        {"Codec caption", caption(L"Co&dec"), 15, H - 141, 82, 18},
         {"Codec", id(kCodecCombo), 102, H - 144, cw, -1},
-        {"Range caption", caption(L"Range"), xl, H - 141, 82, 18},
+        {"Range caption", caption(L"&Range"), xl, H - 141, 82, 18},
         {"range start", id(kRangeStartEdit), xr, H - 144, 58, 22},
-        {"to caption", caption(L"to"), xr + 62, H - 141, 16, 18},
+        {"to caption", caption(L"&to"), xr + 62, H - 141, 16, 18},
         {"range end", id(kRangeEndEdit), xr + 82, H - 144, 58, 22},
-        {"Preset caption", caption(L"Preset"), 15, H - 111, 82, 18},
+        {"Preset caption", caption(L"&Preset"), 15, H - 111, 82, 18},
         {"Preset", id(kPresetCombo), 102, H - 114, cw, -1},
-        {"Alpha caption", caption(L"Alpha"), xl, H - 111, 82, 18},
+        {"Alpha caption", caption(L"&Alpha"), xl, H - 111, 82, 18},
         {"Alpha", id(kAlphaCombo), xr, H - 114, cw2, -1},
         {"summary line", app.InfoLabel(), 15, H - 238, W - 20, 18},
         {"frame label", app.FrameLabel(), 15, H - 260, 300, 18},
@@ -96,7 +96,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThemAtTheFirstAndTheSmallestSize
     // The same numbers written out, for the first size.
     EXPECT_EQ(Width(app->Control(kFpsCombo)), 160);
     EXPECT_EQ(Width(app->Control(kAlphaCombo)), 160);
-    EXPECT_EQ(RectInParent(CaptionWithText(app->Handle(), L"Format")).left, 335);
+    EXPECT_EQ(RectInParent(CaptionWithText(app->Handle(), L"F&ormat")).left, 335);
     EXPECT_EQ(RectInParent(app->Control(kFormatCombo)).left, 422);
     EXPECT_EQ(Width(app->Control(kFileEdit)), 474);
     const RECT preview = RectInParent(app->Control(kPreviewPanel));
@@ -110,7 +110,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThemAtTheFirstAndTheSmallestSize
     ExpectLayout(*app, 540, 500);
     EXPECT_EQ(Width(app->Control(kQualityCombo)), 158);
     EXPECT_EQ(Width(app->Control(kGpuCombo)), 158);
-    EXPECT_EQ(RectInParent(CaptionWithText(app->Handle(), L"Alpha")).left, 275);
+    EXPECT_EQ(RectInParent(CaptionWithText(app->Handle(), L"&Alpha")).left, 275);
     EXPECT_EQ(RectInParent(app->Control(kAlphaCombo)).left, 362);
     const RECT small = RectInParent(app->Control(kPreviewPanel));
     EXPECT_EQ(small.right - small.left, 520);

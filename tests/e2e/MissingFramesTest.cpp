@@ -108,7 +108,7 @@ TEST_F(MissingFramesTest, ExportAsksBeforeTheSaveDialogAndHoldsOnYes) {
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(TopLevelWindows(app->ProcessId(), L"#32770", false), std::vector<HWND>{})
         << "Cancel went on to another dialog: " << DescribeTopLevels(app->ProcessId());
-    EXPECT_EQ(app->Status(), kLoadedText);
+    EXPECT_EQ(app->Status(), L"Export cancelled.");
     EXPECT_TRUE(app->Enabled(kExportButton));
 
     // No: on to the save dialog (the holes are then skipped, as before).

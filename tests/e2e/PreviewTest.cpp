@@ -8,7 +8,9 @@
 namespace e2e {
 namespace {
 
-constexpr uint32_t kPreviewBackground = 0x0A0A0E;  // Dark theme
+// What a renderer left under the clear quarter: the video shows it when the
+// alpha channel is ignored.
+constexpr uint32_t kHiddenOrange = 0xFF8000;
 constexpr uint32_t kLightCell = 0xDCDCDC;
 constexpr uint32_t kMidCell = 0xB4B4B4;
 
@@ -49,7 +51,9 @@ TEST_F(PreviewTest, TransparentPartShowsTheChosenBacking) {
     ASSERT_TRUE(DeleteSettings());
     TempFolder frames;
     const int imageWidth = 160, imageHeight = 90;
-    ASSERT_TRUE(WriteBarFrames(frames.path, L"p_", 1, 3, imageWidth, imageHeight, true));
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(WriteImage(frames / FrameName(L"p_", n), imageWidth, imageHeight, L"image/png", true, kHiddenOrange));
+    }
     auto app = Launch(Quoted(frames / L"p_0001.png"));
     ASSERT_TRUE(app);
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
@@ -70,7 +74,8 @@ TEST_F(PreviewTest, TransparentPartShowsTheChosenBacking) {
         bool checkerboard;
         uint32_t colour;
     } backings[] = {
-        {0, L"preview_alpha_ignore", false, kPreviewBackground},
+        // Ignore drops the alpha channel, as the video does: the colours under it show.
+        {0, L"preview_alpha_ignore", false, kHiddenOrange},
         {3, L"preview_alpha_preserve", true, 0},
         {1, L"preview_alpha_black_bg", false, 0x000000},
         {2, L"preview_alpha_white_bg", false, 0xFFFFFF},

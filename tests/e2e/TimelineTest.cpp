@@ -181,7 +181,8 @@ TEST_F(TimelineTest, InAnEditFieldTheKeysStayWithTheField) {
         {kRangeStartEdit, VK_END, 4}, {kRangeStartEdit, VK_LEFT, 3}, {kRangeStartEdit, VK_HOME, 0},
         {kRangeStartEdit, VK_RIGHT, 1}, {kRangeStartEdit, 'I', 1}, {kRangeStartEdit, 'O', 1},
         {kRangeEndEdit, VK_END, 4}, {kRangeEndEdit, 'O', 4}, {kRangeEndEdit, VK_HOME, 0},
-        {kFileEdit, VK_END, static_cast<int>(path.size())}, {kFileEdit, 'I', static_cast<int>(path.size())},
+        // The path field takes typed paths: I is a letter there.
+        {kFileEdit, VK_END, static_cast<int>(path.size())}, {kFileEdit, 'I', static_cast<int>(path.size()) + 1},
         {kFileEdit, VK_HOME, 0},
     };
     int focused = 0;
@@ -197,7 +198,7 @@ TEST_F(TimelineTest, InAnEditFieldTheKeysStayWithTheField) {
         EXPECT_EQ(app->FrameText(), L"Frame 1006") << "the key moved the playhead";
         ExpectRange(*app, L"1001", L"1100", "a key changed the range or the text");
     }
-    EXPECT_EQ(app->FileField(), path);
+    EXPECT_EQ(app->FileField(), path + L"i");
 }
 
 TEST_F(TimelineTest, TypedRangeNumbersKeepTheirTextUntilTheFieldIsLeft) {

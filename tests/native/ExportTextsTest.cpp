@@ -43,8 +43,8 @@ TEST(ExportTexts, ReplaceFailedSaysWhereTheNewVideoIsAndThatTheOldWasKept) {
     EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.kadrix-temp-1.mp4"),
               L"The new video could not replace C:\\Videos\\shot.mp4 (is it open in another program?). "
               L"The old file was kept unchanged; the new video was saved as C:\\Videos\\shot.kadrix-temp-1.mp4.");
-    EXPECT_EQ(OutputFolderFailedText(3),
-              L"Cannot create the video in the chosen folder (Windows error 3). "
+    EXPECT_EQ(OutputFolderFailedText(L"The system cannot find the path specified"),
+              L"Cannot create the video in the chosen folder (The system cannot find the path specified). "
               L"Nothing was exported and no file was changed.");
 }
 

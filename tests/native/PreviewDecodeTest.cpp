@@ -121,16 +121,15 @@ TEST(ResampleArgb, ClearPixelsLendNoColour) {
 
 TEST(CompositeOverBacking, ClearPartsShowTheChosenBackingOpaquePartsThemselves) {
     const int width = 20, height = 12;
-    const uint32_t panel = 0x0A0A0E;
     const uint32_t opaque = Argb(255, 12, 34, 56);
     const uint32_t half = Argb(128, 255, 0, 0);
     // 8: the cell at 96 DPI; 12: at 144 DPI.
     for (int32_t cell : {8, 12})
-    for (int32_t alpha : {kAlphaIgnore, kAlphaBlack, kAlphaWhite, kAlphaPreserve}) {
+    for (int32_t alpha : {kAlphaBlack, kAlphaWhite, kAlphaPreserve}) {
         std::vector<uint32_t> pixels(width * height, 0);
         pixels[5] = opaque;
         pixels[6] = half;
-        CompositeOverBacking(pixels, width, height, PreviewBacking{alpha, panel, cell});
+        CompositeOverBacking(pixels, width, height, PreviewBacking{alpha, cell});
         // Where the board's cells lie, from the corner of the frame.
         std::vector<uint32_t> board(width * height, 0);
         ForEachCheckerCell(PixelRect{0, 0, width, height}, PixelRect{0, 0, width, height}, cell, [&](const CheckerCell& c) {
@@ -142,18 +141,36 @@ TEST(CompositeOverBacking, ClearPartsShowTheChosenBackingOpaquePartsThemselves) 
             if (i == 5 || i == 6) continue;
             const uint32_t back = alpha == kAlphaBlack   ? 0xFF000000u
                                   : alpha == kAlphaWhite ? 0xFFFFFFFFu
-                                  : alpha == kAlphaPreserve ? board[i]
-                                                            : 0xFF000000u | panel;
+                                                         : board[i];
             ASSERT_EQ(pixels[i], back) << "cell " << cell << " alpha " << alpha << " pixel " << i;
         }
         EXPECT_EQ(pixels[5], opaque) << alpha;
         // Half red over the backing: red half way up from the backing's red.
-        const uint32_t back = alpha == kAlphaPreserve ? board[6] : alpha == kAlphaWhite ? 0xFFFFFF
-                              : alpha == kAlphaBlack ? 0 : panel;
+        const uint32_t back = alpha == kAlphaPreserve ? board[6] : alpha == kAlphaWhite ? 0xFFFFFF : 0;
         EXPECT_NEAR(static_cast<int>((pixels[6] >> 16) & 0xFF), (255 * 128 + ((back >> 16) & 0xFF) * 127) / 255, 1)
             << alpha;
         EXPECT_EQ(pixels[6] >> 24, 255u);
     }
+}
+
+// Ignore drops the alpha channel as the video does: what was stored under a
+// clear or half-clear pixel shows as it is, in the shrunk picture too.
+TEST(CompositeOverBacking, IgnoreShowsTheColoursUnderTheTransparency) {
+    const uint32_t clearOrange = Argb(0, 255, 128, 0);
+    const uint32_t halfRed = Argb(128, 255, 0, 0);
+    for (int32_t alpha : {int32_t{kAlphaIgnore}, int32_t{7}}) {
+        std::vector<uint32_t> pixels{clearOrange, halfRed, Argb(255, 1, 2, 3), 0};
+        CompositeOverBacking(pixels, 2, 2, PreviewBacking{alpha, 8});
+        EXPECT_EQ(pixels, (std::vector<uint32_t>{Argb(255, 255, 128, 0), Argb(255, 255, 0, 0), Argb(255, 1, 2, 3),
+                                                 Argb(255, 0, 0, 0)}))
+            << alpha;
+    }
+    // Clear orange beside opaque green, halved: with the alpha dropped the
+    // orange counts fully; kept, it lends nothing.
+    std::vector<uint32_t> source{clearOrange, clearOrange, Argb(255, 0, 255, 0), Argb(255, 0, 255, 0)};
+    EXPECT_EQ(ResampleArgb(source.data(), 4, 1, 4, 2, 1, true),
+              (std::vector<uint32_t>{Argb(255, 255, 128, 0), Argb(255, 0, 255, 0)}));
+    EXPECT_EQ(ResampleArgb(source.data(), 4, 1, 4, 2, 1), (std::vector<uint32_t>{0u, Argb(255, 0, 255, 0)}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cwchar>
 #include <string>
 
 #include "app/AppSettings.h"
@@ -57,6 +58,31 @@ TEST(ThemePalette, ColoursAreInWindowsByteOrder) {
         EXPECT_EQ(GetThemePalette(c.theme).*c.field, c.colorref) << c.what;
     }
     for (int i = 0; i < GetThemeCount(); ++i) EXPECT_EQ(GetThemePalette(i).highlight, 0x00FFFFFFu) << i;
+}
+
+TEST(ThemePalette, ContrastRatioAsWcagDefinesIt) {
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x000000, 0xFFFFFF), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0xFFFFFF, 0x000000), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x336699, 0x336699), 1.0);
+    // Grey #767676 on white is the well-known 4.54:1.
+    EXPECT_NEAR(ContrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);
+    // Green weighs most: pure green on black beats pure blue on black.
+    EXPECT_GT(ContrastRatio(0x00FF00, 0), ContrastRatio(0xFF0000, 0));
+}
+
+// Disabled text stays readable in every theme: the locked lists over the
+// window and over the input colour, the disabled Export caption over its face.
+TEST(ThemePalette, DisabledTextHasAtLeastThreeToOneInEveryTheme) {
+    for (int i = 0; i < GetThemeCount(); ++i) {
+        const ThemePalette& p = GetThemePalette(i);
+        SCOPED_TRACE(std::string(p.name, p.name + std::wcslen(p.name)));
+        EXPECT_GE(ContrastRatio(p.disabledText, p.background), 3.0);
+        EXPECT_GE(ContrastRatio(p.disabledText, p.inputBackground), 3.0);
+        EXPECT_GE(ContrastRatio(DisabledButtonText(p), p.border), 3.0);
+    }
+    // White on Light's pale grey face would not do; its disabled text does.
+    EXPECT_EQ(DisabledButtonText(GetThemePalette(1)), GetThemePalette(1).disabledText);
+    EXPECT_EQ(DisabledButtonText(GetThemePalette(2)), GetThemePalette(2).highlight);
 }
 
 }  // namespace

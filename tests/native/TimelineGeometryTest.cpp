@@ -306,7 +306,7 @@ TEST(TimelineTexts, LabelsAndRangeNumbers) {
     EXPECT_EQ(FrameLabelText(0), L"Frame 0");
     EXPECT_EQ(FrameLabelText(-3), L"Frame -3");
     EXPECT_EQ(CounterLabelText(16, 240), L"17 / 240 frames");
-    EXPECT_EQ(CounterLabelText(0, 1), L"1 / 1 frames");
+    EXPECT_EQ(CounterLabelText(0, 1), L"1 / 1 frame");
     EXPECT_EQ(FrameNumberText(1100), L"1100");
     EXPECT_EQ(FrameNumberText(NumberOfFrame(Numbered(INT_MAX, 1), 1)), L"2147483648") << "no wrap past the int32 range";
     EXPECT_EQ(std::wstring(kNoSequenceText), L"No sequence loaded");

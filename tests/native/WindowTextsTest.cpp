@@ -20,18 +20,28 @@ TEST(WindowTexts, SummaryLineAndTitle) {
     chosen.extension = L".PNG";
     EXPECT_EQ(SummaryLine(chosen), L"(unnamed)  \u2502  2 files (selected)  \u2502  0x0  \u2502  PNG");
     EXPECT_EQ(WindowTitle(chosen), L"Kadrix v2 \u2014 sequence (2 frames)");
+
+    // One of a kind: no plural.
+    SequenceRecord one = Numbered({7}, 0, L"still");
+    one.imageWidth = 640;
+    one.imageHeight = 360;
+    EXPECT_EQ(SummaryLine(one), L"still  \u2502  1 frame  \u2502  640x360  \u2502  png");
+    EXPECT_EQ(WindowTitle(one), L"Kadrix v2 \u2014 still (1 frame)");
+    one.explicitList = true;
+    EXPECT_EQ(SummaryLine(one), L"still  \u2502  1 file (selected)  \u2502  640x360  \u2502  png");
 }
 
 TEST(WindowTexts, LongTitleIsCutToTheTitleBuffer) {
     const SequenceRecord longName = Numbered({1}, 4, std::wstring(300, L'x') + L"_");
     const std::wstring title = WindowTitle(longName);
     EXPECT_EQ(title.size(), 255u);
-    EXPECT_EQ(title.substr(title.size() - 12), L"\u2026 (1 frames)");
+    EXPECT_EQ(title.substr(title.size() - 12), L"x\u2026 (1 frame)");
 }
 
 TEST(WindowTexts, SelectedFiles) {
     EXPECT_EQ(SelectedFilesPathText(L"D:\\s", 3), L"D:\\s  (3 files selected)");
-    EXPECT_EQ(SelectedFilesStatus(1), L"Loaded 1 selected files as sequence.");
+    EXPECT_EQ(SelectedFilesStatus(1), L"Loaded 1 selected file as sequence.");
+    EXPECT_EQ(SelectedFilesStatus(2), L"Loaded 2 selected files as sequence.");
 }
 
 TEST(WindowTexts, Progress) {

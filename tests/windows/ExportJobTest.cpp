@@ -439,7 +439,16 @@ TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
     // No file can be made where the video was to go: nothing starts.
     ending = JobEnding();
     Export(list, ExportOptions(), frames / L"no such folder\\out.mp4", encoder);
-    EXPECT_EQ(ending.text, OutputFolderFailedText(ERROR_PATH_NOT_FOUND));
+    // In the system's own words, which differ between Windows and Wine.
+    wchar_t words[512] = {};
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_PATH_NOT_FOUND,
+                             0, words, 512, nullptr),
+              0u);
+    std::wstring reason = words;
+    while (!reason.empty() && std::wstring(L"\r\n .").find(reason.back()) != std::wstring::npos) reason.pop_back();
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(ending.text, L"Cannot create the video in the chosen folder (" + reason +
+                               L"). Nothing was exported and no file was changed.");
     EXPECT_EQ(ending.success, 0u);
     EXPECT_TRUE(ending.progress.empty());
 }

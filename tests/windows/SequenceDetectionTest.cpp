@@ -93,10 +93,12 @@ TEST(DetectSequence, AnUnnumberedPictureIsASequenceOfOne) {
     ASSERT_TRUE(record.loaded);
     EXPECT_EQ(record.framePaths, std::vector<std::wstring>{chosen});
     EXPECT_EQ(record.frameCount, 1);
-    EXPECT_EQ(record.firstNumber, 0);
-    EXPECT_EQ(record.lastNumber, 0);
+    // Frame 1 of 1, and its size as any frame's.
+    EXPECT_EQ(record.firstNumber, 1);
+    EXPECT_EQ(record.lastNumber, 1);
     EXPECT_EQ(record.numberWidth, 0);
-    EXPECT_EQ(record.imageWidth, 0u);  // not probed for a single picture
+    EXPECT_EQ(record.imageWidth, 10u);
+    EXPECT_EQ(record.imageHeight, 10u);
 }
 
 TEST(DetectSequence, RefusesWhatIsNotAFrame) {

@@ -80,13 +80,13 @@ bool SavePixels(const std::wstring& path, UINT width, UINT height, const wchar_t
 }  // namespace
 
 bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
-                bool transparentLeft) {
+                bool transparentLeft, UINT clearRgb) {
     std::vector<UINT> pixels(static_cast<size_t>(width) * height);
     for (UINT y = 0; y < height; ++y) {
         for (UINT x = 0; x < width; ++x) {
             static const UINT bars[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
             UINT argb = bars[(x * 4 / (width ? width : 1)) % 4];
-            if (transparentLeft && x < width / 4) argb = 0x00000000;
+            if (transparentLeft && x < width / 4) argb = clearRgb & 0x00FFFFFFu;
             pixels[static_cast<size_t>(y) * width + x] = argb;
         }
     }

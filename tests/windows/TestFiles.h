@@ -16,9 +16,11 @@ void RemoveTree(const std::wstring& path);
 
 // An image written through GDI+'s own encoders. mimeType: "image/png",
 // "image/bmp", "image/jpeg" or "image/tiff". Pixels are opaque colour
-// bars unless transparentLeft is set, which makes the left quarter clear.
+// bars unless transparentLeft is set, which makes the left quarter clear:
+// alpha 0 over the colour clearRgb (0xRRGGBB), which a renderer leaves there
+// and only a video without alpha shows.
 bool WriteImage(const std::wstring& path, UINT width, UINT height, const wchar_t* mimeType,
-                bool transparentLeft = false);
+                bool transparentLeft = false, UINT clearRgb = 0);
 
 // A frame for the export tests: the left quarter fully transparent, the rest
 // opaque grey at ShadeOfFrame(number).

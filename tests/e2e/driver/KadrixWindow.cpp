@@ -33,7 +33,7 @@ void KadrixWindow::FindLabels() {
     // The unnamed static labels have id 0; they are told apart by where they
     // were created: three right after the timeline, the status line right
     // after the progress bar. Which end of the sibling list is the first
-    // created is read off the "File:" caption, created before the path field.
+    // created is read off the "F&ile:" caption, created before the path field.
     std::vector<HWND> children = ChildrenTopDown(window_);
     auto indexOf = [&](HWND child) {
         return static_cast<int>(std::find(children.begin(), children.end(), child) - children.begin());
@@ -41,10 +41,10 @@ void KadrixWindow::FindLabels() {
     const int fileField = indexOf(Control(kFileEdit));
     int caption = -1;
     for (int i = 0; i < static_cast<int>(children.size()); ++i) {
-        if (GetDlgCtrlID(children[i]) == 0 && TextOf(children[i]) == L"File:") caption = i;
+        if (GetDlgCtrlID(children[i]) == 0 && TextOf(children[i]) == L"F&ile:") caption = i;
     }
     if (caption < 0 || fileField >= static_cast<int>(children.size())) {
-        labelProblem_ = L"no \"File:\" caption or path field among the main window's children";
+        labelProblem_ = L"no \"F&ile:\" caption or path field among the main window's children";
         return;
     }
     if (caption > fileField) std::reverse(children.begin(), children.end());

@@ -24,6 +24,7 @@ enum KadrixControl : int {
     kCancelButton = 219,
     kOptionsButton = 221,
     kAlphaCombo = 222,
+    kDetailsButton = 223,
 };
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";
