@@ -59,7 +59,8 @@ std::wstring TooltipTextFor(UINT_PTR id, bool idIsWindow) {
 void ShowDetailsButton(bool show) {
     HWND details = GetDlgItem(mainWindow, kIdDetails);
     if (!details) return;
-    if (!show && GetFocus() == details) SetFocus(exportButton);
+    // The focus leaves a button that goes away for the one beside it.
+    if (!show && GetFocus() == details) SetFocus(IsWindowVisible(cancelButton) ? cancelButton : exportButton);
     ShowWindow(details, show ? SW_SHOW : SW_HIDE);
 }
 
