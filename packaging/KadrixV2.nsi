@@ -161,7 +161,7 @@ Section "${PRODUCT}" SecProgram
   StrCpy $FinishText "${PRODUCT} ${VERSION} is installed in $INSTDIR."
   SearchPath $0 "ffmpeg.exe"
   ${If} $0 == ""
-    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo ffmpeg.exe was found on your PATH. ${PRODUCT} needs FFmpeg to make videos: install it (for example winget install ffmpeg, or a build from ffmpeg.org), or choose your ffmpeg.exe later in Options with $\"Choose FFmpeg…$\"."
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo ffmpeg.exe was found on your PATH. ${PRODUCT} needs FFmpeg to make videos: install it (with winget, Chocolatey or Scoop, or a build from ffmpeg.org), or choose your ffmpeg.exe later in Options with $\"Choose FFmpeg…$\"."
   ${Else}
     StrCpy $FinishText "$FinishText$\r$\n$\r$\nIt will use the FFmpeg on your PATH: $0"
   ${EndIf}
