@@ -56,6 +56,8 @@ Var OldFolder
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
 !define MUI_FINISHPAGE_TEXT "$FinishText"
+; Room for the FFmpeg advice above the check box.
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\KadrixV2.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 
@@ -161,7 +163,7 @@ Section "${PRODUCT}" SecProgram
   StrCpy $FinishText "${PRODUCT} ${VERSION} is installed in $INSTDIR."
   SearchPath $0 "ffmpeg.exe"
   ${If} $0 == ""
-    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo ffmpeg.exe was found on your PATH. ${PRODUCT} needs FFmpeg to make videos: install it (for example winget install ffmpeg, or a build from ffmpeg.org), or choose your ffmpeg.exe later in Options with $\"Choose FFmpeg…$\"."
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo ffmpeg.exe is on your PATH, and ${PRODUCT} needs FFmpeg to make videos. Install it with winget, Chocolatey or Scoop, or take a build from ffmpeg.org and choose its ffmpeg.exe in Options with $\"Choose FFmpeg…$\"."
   ${Else}
     StrCpy $FinishText "$FinishText$\r$\n$\r$\nIt will use the FFmpeg on your PATH: $0"
   ${EndIf}
