@@ -160,7 +160,7 @@ std::unique_ptr<KadrixWindow> AppTest::Launch(const std::wstring& argumentTail, 
         return nullptr;
     }
     auto app = std::make_unique<KadrixWindow>(window);
-    if (!app->LabelProblem().empty()) {
+    if (!app->FindLabelsWithin(kStartTimeoutMs)) {
         ADD_FAILURE() << "the main window's labels cannot be told apart: " << Narrow(app->LabelProblem());
         return nullptr;
     }
