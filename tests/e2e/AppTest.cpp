@@ -159,16 +159,8 @@ std::unique_ptr<KadrixWindow> AppTest::Launch(const std::wstring& argumentTail, 
                       << (code ? " and ended with exit code " + std::to_string(*code) : std::string());
         return nullptr;
     }
-    // The window can be found before its WM_CREATE has made every control;
-    // on a loaded machine that moment is long enough to be seen.
-    std::unique_ptr<KadrixWindow> app;
-    WaitUntil(
-        [&] {
-            app = std::make_unique<KadrixWindow>(window);
-            return app->LabelProblem().empty();
-        },
-        kStartTimeoutMs);
-    if (!app->LabelProblem().empty()) {
+    auto app = std::make_unique<KadrixWindow>(window);
+    if (!app->FindLabelsWithin(kStartTimeoutMs)) {
         ADD_FAILURE() << "the main window's labels cannot be told apart: " << Narrow(app->LabelProblem());
         return nullptr;
     }

@@ -68,14 +68,14 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
             if (IsChecker(shot.At(insideX, insideY))) wrong += " the data window shows the checkerboard";
             return wrong.empty() && PaintedFrame(*app) == 0;
         },
-        15000, 200);
+        kStateTimeoutMs, 200);
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(PaintedFrame(*app), 0);
     EXPECT_FALSE(KeepScreenshot(shot, L"exr_data_window").empty());
 
     ASSERT_TRUE(app->Focus(app->Control(kFpsCombo)));
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    ASSERT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 1; }, 15000)) << "painted " << PaintedFrame(*app);
+    ASSERT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 1; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
     // The tiled frame fills the whole picture: no checkerboard in its corners.
     shot = CaptureClientSettled(preview);
     EXPECT_FALSE(IsChecker(shot.At(picture.left + 2, picture.bottom - 3)));
@@ -83,7 +83,7 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
 
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
     EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0003.exr: damaged or cut short.", 30000));
-    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == -1; }, 5000)) << "painted " << PaintedFrame(*app);
+    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == -1; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
     EXPECT_FALSE(KeepScreenshot(CaptureClientSettled(app->Handle()), L"exr_damaged_frame").empty());
 
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
@@ -91,8 +91,8 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
 
     // The next frame shows, and the status line says again what it said.
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 4; }, 15000)) << "painted " << PaintedFrame(*app);
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 4; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, kStateTimeoutMs));
 }
 
 }  // namespace

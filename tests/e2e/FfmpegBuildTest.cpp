@@ -277,20 +277,20 @@ TEST_F(FfmpegBuildTest, AnFfmpegChosenInOptionsIsUsedAtOnceKeptAndPreferredNextT
 
         // Tab reaches it from the theme list; Space presses it.
         ASSERT_TRUE(PressKeyOn(GetDlgItem(options, kThemeList), VK_TAB));
-        ASSERT_TRUE(WaitUntil([&] { return app->Focused() == choose; }, 5000)) << "Tab did not reach the button";
+        ASSERT_TRUE(WaitUntil([&] { return app->Focused() == choose; }, kStateTimeoutMs)) << "Tab did not reach the button";
         ASSERT_TRUE(PressKeyOn(choose, VK_SPACE));
-        HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Choose FFmpeg", 10000);
+        HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Choose FFmpeg", kStateTimeoutMs);
         ASSERT_NE(dialog, nullptr) << "Space on the button opened no \"Choose FFmpeg\" dialog";
         ASSERT_TRUE(SetDialogFileName(dialog, chosen));
-        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, 10000));
+        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs));
 
         // The dialog is gone before the program has taken its answer.
         std::wstring stored;
-        EXPECT_TRUE(WaitUntil([&] { return (stored = ReadSettingText(L"ffmpegPath")) == chosen; }, 10000, 50))
+        EXPECT_TRUE(WaitUntil([&] { return (stored = ReadSettingText(L"ffmpegPath")) == chosen; }, kStateTimeoutMs, 50))
             << "the settings file holds ffmpegPath " << Narrow(stored) << " after the choice, not " << Narrow(chosen);
         EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Ready")) << "the warning stays after the choice";
         // The window makes room for the two lines naming it.
-        EXPECT_TRUE(WaitUntil([&] { return ClientSizeOf(options).cy == 230; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return ClientSizeOf(options).cy == 230; }, kStateTimeoutMs))
             << "Options is " << ClientSizeOf(options).cy << " high, not 230";
         EXPECT_EQ(RectInParent(GetDlgItem(options, IDOK)).top, 180);
         EXPECT_EQ(RectInParent(choose).top, 180);

@@ -160,7 +160,7 @@ TEST_F(HandOffTest, InstancesStartedTogetherWithNoneRunningEndAsOneSelection) {
     HWND window = WaitForMainWindow(program->Id(), kStartTimeoutMs);
     ASSERT_NE(window, nullptr) << "the instance that stayed shows no main window";
     KadrixWindow app(window);
-    ASSERT_TRUE(app.LabelProblem().empty()) << Narrow(app.LabelProblem());
+    ASSERT_TRUE(app.FindLabelsWithin(kStartTimeoutMs)) << Narrow(app.LabelProblem());
     const auto seen = TextsUntil([&] { return app.Status(); }, kThreeLoaded, kLoadTimeoutMs);
     // Every instance has handed its path over and ended: a path the first
     // drain missed would be opened now.

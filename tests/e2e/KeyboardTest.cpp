@@ -75,13 +75,13 @@ TEST_F(KeyboardTest, TabWalksEveryControlInReadingOrderAndSkipsWhatCannotTakeThe
     app->BringToFront();
     ASSERT_TRUE(app->Focus(app->Control(kQualityCombo)));
     ASSERT_TRUE(PressChord({VK_SHIFT}, VK_TAB));
-    ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kFormatCombo); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kFormatCombo); }, kStateTimeoutMs))
         << "Shift+Tab from Quality reached " << Name(*app, app->Focused());
     ASSERT_TRUE(PressChord({VK_SHIFT}, VK_TAB));
-    ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kFpsCombo); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kFpsCombo); }, kStateTimeoutMs))
         << "Shift+Tab from Format reached " << Name(*app, app->Focused());
     ASSERT_TRUE(PressChord({VK_SHIFT}, VK_TAB));
-    EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kTimeline); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kTimeline); }, kStateTimeoutMs))
         << "Shift+Tab from Frame Rate reached " << Name(*app, app->Focused());
 }
 
@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, AltShortcutsReachTheirFieldsAndPressTheirButtons) {
                   {'F', kFpsCombo},     {'O', kFormatCombo},    {'D', kCodecCombo},   {'I', kFileEdit}};
     for (const auto& field : fields) {
         ASSERT_TRUE(PressChord({VK_MENU}, field.letter));
-        EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(field.id); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(field.id); }, kStateTimeoutMs))
             << "Alt+" << static_cast<char>(field.letter) << " reached " << Name(*app, app->Focused());
     }
     // Alt+O and Alt+I reach their fields and leave the timeline alone.
@@ -113,10 +113,10 @@ TEST_F(KeyboardTest, AltShortcutsReachTheirFieldsAndPressTheirButtons) {
 
     // Alt+B presses Browse: its dialog opens.
     ASSERT_TRUE(PressChord({VK_MENU}, 'B'));
-    HWND browse = WaitForTopLevel(app->ProcessId(), L"#32770", L"Select any image from the sequence", 10000);
+    HWND browse = WaitForTopLevel(app->ProcessId(), L"#32770", L"Select any image from the sequence", kStateTimeoutMs);
     ASSERT_NE(browse, nullptr) << "Alt+B opened no open dialog";
     ASSERT_TRUE(PressDialogButton(browse, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browse); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browse); }, kStateTimeoutMs));
 }
 
 TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
@@ -124,17 +124,17 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
     ASSERT_TRUE(app);
     ASSERT_TRUE(app->Focus(app->Control(kExportButton)));
     ASSERT_TRUE(app->PostKey(VK_RETURN));
-    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", 10000);
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "Enter on Export opened no save dialog";
     ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStateTimeoutMs));
 
     ASSERT_TRUE(app->Focus(app->Control(kOptionsButton)));
     ASSERT_TRUE(app->PostKey(VK_RETURN));
-    HWND options = WaitForOptions(app->ProcessId(), 10000);
+    HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(options, nullptr) << "Enter on the gear button opened no Options window";
     ASSERT_TRUE(PressDialogButton(options, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, kStateTimeoutMs));
 }
 
 // The timeline is a stop of its own, shows that it has the focus, and moves
@@ -167,13 +167,13 @@ TEST_F(KeyboardTest, TheTimelineTakesTheFocusAndAnOpenListKeepsItsKeys) {
     EXPECT_EQ(app->Selection(kPresetCombo), presetBefore);
 
     SendWithin(preset, CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return SendWithin(preset, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return SendWithin(preset, CB_GETDROPPEDSTATE, 0, 0) != 0; }, kStateTimeoutMs));
     ASSERT_TRUE(app->PostKey(VK_END));
     ASSERT_TRUE(app->Settle());
     EXPECT_EQ(app->FrameText(), L"Frame 1") << "End in the open Preset list moved the timeline";
     ASSERT_TRUE(app->PostKey(VK_RETURN));
     ASSERT_TRUE(app->Settle());
-    EXPECT_TRUE(WaitUntil([&] { return SendWithin(preset, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return SendWithin(preset, CB_GETDROPPEDSTATE, 0, 0) == 0; }, kStateTimeoutMs));
     EXPECT_EQ(app->Selection(kPresetCombo), static_cast<int>(SendWithin(preset, CB_GETCOUNT, 0, 0)) - 1)
         << "End and Enter in the open list chose its last row";
     EXPECT_EQ(app->FrameText(), L"Frame 1");
@@ -191,7 +191,7 @@ TEST_F(KeyboardTest, AKeyboardAloneOpensSetsARangeChoosesMovAndExports) {
     ASSERT_TRUE(app);
     app->BringToFront();
     ASSERT_TRUE(CaptureClientSettled(app->Handle()).width > 0);
-    auto focusReaches = [&](int id) { return WaitUntil([&] { return app->Focused() == app->Control(id); }, 5000); };
+    auto focusReaches = [&](int id) { return WaitUntil([&] { return app->Focused() == app->Control(id); }, kStateTimeoutMs); };
 
     ASSERT_TRUE(PressChord({VK_MENU}, 'I'));
     ASSERT_TRUE(focusReaches(kFileEdit)) << "Alt+I reached " << Name(*app, app->Focused());
@@ -205,34 +205,34 @@ TEST_F(KeyboardTest, AKeyboardAloneOpensSetsARangeChoosesMovAndExports) {
     ASSERT_TRUE(PressChord({VK_MENU}, 'T'));
     ASSERT_TRUE(focusReaches(kRangeEndEdit));
     ASSERT_TRUE(TypeText(L"8"));
-    ASSERT_TRUE(TextBecomes([&] { return app->RangeStart() + L"-" + app->RangeEnd(); }, L"3-8", 5000));
+    ASSERT_TRUE(TextBecomes([&] { return app->RangeStart() + L"-" + app->RangeEnd(); }, L"3-8", kStateTimeoutMs));
 
     ASSERT_TRUE(PressChord({VK_MENU}, 'O'));
     ASSERT_TRUE(focusReaches(kFormatCombo));
     ASSERT_TRUE(PressKey(VK_DOWN));
-    ASSERT_TRUE(WaitUntil([&] { return app->Selection(kFormatCombo) == 1; }, 5000)) << "Down did not choose MOV";
+    ASSERT_TRUE(WaitUntil([&] { return app->Selection(kFormatCombo) == 1; }, kStateTimeoutMs)) << "Down did not choose MOV";
     KeepPicture(app->Handle(), L"keyboard_only_run");
 
     ASSERT_TRUE(PressChord({VK_MENU}, 'E'));
-    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", 15000);
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "Alt+E opened no save dialog";
-    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == L"key.mov"; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == L"key.mov"; }, kStateTimeoutMs))
         << "the dialog proposes \"" << Narrow(DialogFileName(dialog)) << "\"";
     // The proposed name, selected from its end to its start, is typed over.
     ASSERT_TRUE(PressKey(VK_END));
     ASSERT_TRUE(PressChord({VK_SHIFT}, VK_HOME));
     ASSERT_TRUE(TypeText(video));
-    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == video; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return DialogFileName(dialog) == video; }, kStateTimeoutMs))
         << "the dialog's name reads \"" << Narrow(DialogFileName(dialog)) << "\"";
     ASSERT_TRUE(PressKey(VK_RETURN));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000)) << "Enter did not save";
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStateTimeoutMs)) << "Enter did not save";
 
     ASSERT_EQ(WaitForExportEnd(*app, kLoadedText, 120000), L"Export complete!");
-    HWND popup = WaitForDonePopup(app->ProcessId(), 10000);
+    HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == popup; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == popup; }, kStateTimeoutMs));
     ASSERT_TRUE(PressKey(VK_ESCAPE));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 10000)) << "Escape did not close the Done popup";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, kStateTimeoutMs)) << "Escape did not close the Done popup";
 
     EXPECT_GT(ReadBytes(video).size(), 1000u);
     // Frames 3 to 8 of the sequence: six frames from number 3.

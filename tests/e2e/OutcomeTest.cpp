@@ -48,10 +48,10 @@ protected:
 
     // The export is refused or started; the save dialog is answered with Cancel.
     void CancelTheSaveDialog(KadrixWindow& app) {
-        HWND dialog = OpenSaveDialog(app, 15000);
+        HWND dialog = OpenSaveDialog(app, kStateTimeoutMs);
         ASSERT_NE(dialog, nullptr) << "Export opened no save dialog; status \"" << Narrow(app.Status()) << "\"";
         ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStateTimeoutMs));
         ASSERT_TRUE(app.Settle());
     }
 
@@ -98,11 +98,11 @@ TEST_F(OutcomeTest, AFailedLoadLeavesTheLoadedSequenceEverywhere) {
                                      << Printed(loaded);
 
     // Export exports what is shown: the save dialog proposes its name.
-    HWND dialog = OpenSaveDialog(*app, 15000);
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
     ASSERT_NE(dialog, nullptr) << "Export after a failed load opened no save dialog";
     EXPECT_EQ(DialogFileName(dialog), L"other.mp4");
     ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStateTimeoutMs));
 }
 
 // Enter in the path field opens what was typed or pasted, as the command
@@ -224,14 +224,14 @@ TEST_F(OutcomeTest, AFailureCanBeReadWholeAndItsLogOpened) {
             }
             return tip != nullptr;
         },
-        10000, 250);
+        kStateTimeoutMs, 250);
     EXPECT_NE(tip, nullptr) << "no tooltip with the whole failure over the status line; tooltips shown:"
                             << Printable(tips);
     SetCursorPos(0, 0);
 
     // Details: the whole reason, and Yes opens the log in a text editor.
     app->PostClick(kDetailsButton);
-    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Failed", 10000);
+    HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Failed", kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "Details opened no message box";
     const std::wstring text = MessageBoxText(box);
     EXPECT_EQ(text.rfind(failure, 0), 0u) << Narrow(text);
@@ -254,7 +254,7 @@ TEST_F(OutcomeTest, AFailureCanBeReadWholeAndItsLogOpened) {
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
         if (process) {
             TerminateProcess(process, 0);
-            WaitForSingleObject(process, 10000);
+            WaitForSingleObject(process, kStateTimeoutMs);
             CloseHandle(process);
         }
     }

@@ -102,7 +102,7 @@ TEST_F(ViewerTest, LinearExrShowsEachBarInItsSrgbColour) {
             }
             return wrong.empty();
         },
-        15000, 200);
+        kStateTimeoutMs, 200);
     EXPECT_EQ(wrong, "") << "image drawn at (" << fit.x << "," << fit.y << ") " << fit.width << " x " << fit.height;
     EXPECT_EQ(PaintedFrame(*app), 0);
     EXPECT_FALSE(KeepScreenshot(shot, L"viewer_exr_bars").empty());
@@ -142,7 +142,7 @@ TEST_F(ViewerTest, TgaShowsTheCheckerboardThroughItsClearPartUnderPreserve) {
                 wrong += " the opaque part shows " + Narrow(ColourText(shot.At(opaqueX, opaqueY)));
             return wrong.empty();
         },
-        15000, 200);
+        kStateTimeoutMs, 200);
     EXPECT_EQ(wrong, "") << "image drawn at (" << fit.x << "," << fit.y << ") " << fit.width << " x " << fit.height;
     EXPECT_FALSE(KeepScreenshot(shot, L"viewer_tga_preserve").empty());
 }

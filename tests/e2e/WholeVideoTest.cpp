@@ -52,10 +52,10 @@ protected:
 
     // Export to output, which already holds a file: the user agrees to replace it.
     testing::AssertionResult ExportOver(KadrixWindow& app, const std::wstring& output) {
-        HWND dialog = OpenSaveDialog(app, 15000);
+        HWND dialog = OpenSaveDialog(app, kStateTimeoutMs);
         if (!dialog) return testing::AssertionFailure() << "no save dialog after Export";
         if (!SetDialogFileName(dialog, output)) return testing::AssertionFailure() << "the dialog took no name";
-        if (!ConfirmSaveDialog(dialog, IDYES, 15000)) return testing::AssertionFailure() << "the dialog stayed";
+        if (!ConfirmSaveDialog(dialog, IDYES, kStateTimeoutMs)) return testing::AssertionFailure() << "the dialog stayed";
         return testing::AssertionSuccess();
     }
 
@@ -105,7 +105,7 @@ TEST_F(WholeVideoTest, EndingTheProgramFromOutsideEndsItsFfmpeg) {
 
     // What Task Manager's End task does: no message, no clean-up of its own.
     ASSERT_TRUE(TerminateProcess(first_.Handle(), 1));
-    const DWORD waited = WaitForSingleObject(encoder, 10000);
+    const DWORD waited = WaitForSingleObject(encoder, kStateTimeoutMs);
     CloseHandle(encoder);
     DeleteFileW((build_ / L"hold-export").c_str());
     EXPECT_EQ(waited, WAIT_OBJECT_0) << "ffmpeg.exe still running 10 s after KadrixV2.exe was ended";

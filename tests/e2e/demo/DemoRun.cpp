@@ -56,7 +56,7 @@ int Run(const std::wstring& appPath, const std::wstring& frame, const std::wstri
     HWND window = WaitForMainWindow(program.Id(), kStartMs);
     if (!window) return Fail(L"the program showed no main window within a minute");
     KadrixWindow app(window);
-    if (!app.LabelProblem().empty()) return Fail(app.LabelProblem());
+    if (!app.FindLabelsWithin(kStartMs)) return Fail(app.LabelProblem());
 
     if (!WaitUntil([&] { return app.Status() == kLoaded; }, kStartMs)) {
         return Fail(L"the sequence did not load; the status line reads \"" + app.Status() + L"\"");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "driver/Environment.h"
 #include "driver/Wait.h"
 #include "driver/WindowQuery.h"
 
@@ -29,7 +30,18 @@ KadrixWindow::KadrixWindow(HWND window) : window_(window) {
     FindLabels();
 }
 
+bool KadrixWindow::FindLabelsWithin(DWORD timeoutMs) {
+    return WaitUntil(
+        "the main window's labels to be told apart",
+        [&] {
+            FindLabels();
+            return labelProblem_.empty();
+        },
+        [&] { return "that " + Narrow(labelProblem_); }, timeoutMs, 50);
+}
+
 void KadrixWindow::FindLabels() {
+    labelProblem_.clear();
     // The unnamed static labels have id 0; they are told apart by where they
     // were created: three right after the timeline, the status line right
     // after the progress bar. Which end of the sibling list is the first

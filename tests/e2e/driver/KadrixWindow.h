@@ -46,6 +46,10 @@ public:
     bool Exists() const { return IsWindow(window_) != FALSE; }
     // Empty when the unnamed labels were found; otherwise what went wrong.
     const std::wstring& LabelProblem() const { return labelProblem_; }
+    // Looks for the labels again until they are found or timeoutMs has
+    // passed: a program still on its way to its message loop answers no
+    // WM_GETTEXT yet. True when LabelProblem() is empty.
+    bool FindLabelsWithin(DWORD timeoutMs);
 
     HWND Control(int id) const { return GetDlgItem(window_, id); }
     HWND FileCaption() const { return fileCaption_; }

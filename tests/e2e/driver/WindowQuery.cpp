@@ -10,8 +10,7 @@ namespace e2e {
 
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered) {
     DWORD_PTR result = 0;
-    const LRESULT ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                                           kAnswerTimeoutMs, &result);
+    const LRESULT ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, kAnswerTimeoutMs, &result);
     if (answered) *answered = ok != 0;
     return static_cast<LRESULT>(result);
 }

@@ -8,7 +8,9 @@ namespace e2e {
 
 // Messages to another process's windows never wait longer than this; a
 // program that does not answer in time fails the step instead of hanging it.
-constexpr DWORD kAnswerTimeoutMs = 5000;
+// A program busy for a while (starting up, on a machine whose every core is
+// taken) is waited for like any other, not taken for hung.
+constexpr DWORD kAnswerTimeoutMs = 30000;
 
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered = nullptr);
 
