@@ -57,6 +57,26 @@ std::wstring WithoutMnemonic(const std::wstring& caption) {
     return plain;
 }
 
+std::wstring AccessibleNameOf(int controlId) {
+    switch (controlId) {
+        case kIdOptions: return L"Options";
+        case kIdTimeline: return L"Timeline";
+        case kIdPreview: return L"Preview";
+        case kIdRangeStart: return L"Range from";
+        case kIdRangeEnd: return L"Range to";
+        default: break;
+    }
+    for (const MainMnemonic& mnemonic : MainMnemonics()) {
+        if (mnemonic.target != controlId) continue;
+        std::wstring name = WithoutMnemonic(mnemonic.caption);
+        const size_t firstWord = name.find_first_not_of(L"\u25B6 ");
+        name.erase(0, firstWord == std::wstring::npos ? name.size() : firstWord);
+        if (!name.empty() && name.back() == L':') name.pop_back();
+        return name;
+    }
+    return L"";
+}
+
 const std::vector<MainMnemonic>& MainMnemonics() {
     static const std::vector<MainMnemonic> mnemonics{
         {L"F&ile:", kIdFileEdit, false},          {L"&Browse", kIdBrowse, true},

@@ -24,6 +24,13 @@ wchar_t MnemonicOf(const std::wstring& caption);
 // The caption without its '&' marks, as a screen reader says it.
 std::wstring WithoutMnemonic(const std::wstring& caption);
 
+// The name a screen reader gives the main window's control id: the words of
+// its caption or button (no '&', no ':' after a caption, no ▶ before
+// Export), "Options" for the ⚙ button whose glyph reads as nothing, and the
+// range fields as "Range from" and "Range to", since "to" alone names
+// nothing. Empty for an id without one.
+std::wstring AccessibleNameOf(int controlId);
+
 // A caption or button of the main window and the control its Alt shortcut
 // reaches. A caption's shortcut moves the focus to its field; a button's
 // presses the button.

@@ -228,6 +228,15 @@ std::wstring FrameNumberText(int64_t number) { return std::to_wstring(number); }
 
 std::wstring FrameLabelText(int64_t number) { return L"Frame " + FrameNumberText(number); }
 
+std::wstring FramePositionText(int64_t number, int32_t frameIndex, int32_t frameCount) {
+    return FrameLabelText(number) + L", " + std::to_wstring(int64_t{frameIndex} + 1) + L" of " +
+           std::to_wstring(frameCount);
+}
+
+std::wstring RangeDescriptionText(int64_t from, int64_t to) {
+    return L"Range " + FrameNumberText(from) + L" to " + FrameNumberText(to);
+}
+
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount) {
     return std::to_wstring(int64_t{frameIndex} + 1) + L" / " + std::to_wstring(frameCount) +
            (frameCount == 1 ? L" frame" : L" frames");

@@ -110,3 +110,7 @@ extern const wchar_t kNoSequenceText[];                 // "No sequence loaded"
 std::wstring FrameLabelText(int64_t number);                              // "Frame 1017"
 std::wstring CounterLabelText(int32_t frameIndex, int32_t frameCount);    // "17 / 240 frames"
 std::wstring FrameNumberText(int64_t number);                             // "1017"
+// What a screen reader says of the frame shown and of the range: the file's
+// own number first, as the label shows it, then where it stands.
+std::wstring FramePositionText(int64_t number, int32_t frameIndex, int32_t frameCount);  // "Frame 1036, 36 of 240"
+std::wstring RangeDescriptionText(int64_t from, int64_t to);                             // "Range 1010 to 1200"

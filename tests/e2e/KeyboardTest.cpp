@@ -242,5 +242,83 @@ TEST_F(KeyboardTest, AKeyboardAloneOpensSetsARangeChoosesMovAndExports) {
     EXPECT_NE(commands.find("keys.mov"), std::string::npos) << commands;
 }
 
+// Escape during an export does what Cancel does: the export stops, "Export
+// cancelled." and the video that was there before is kept byte for byte.
+// With nothing running it changes nothing. The stand-in FFmpeg holds each
+// export until Escape has been pressed.
+TEST_F(KeyboardTest, EscapeCancelsARunningExportAndOtherwiseDoesNothing) {
+    ASSERT_TRUE(DeleteSettings());
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"key_", 1, 10, 64, 36));
+    auto app = LaunchWithStandIn(Quoted(frames / FrameName(L"key_", 1)));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    const std::wstring video = frames / L"old.mp4";
+    const std::string oldVideo = "the video a user made yesterday";
+    ASSERT_TRUE(WriteBytes(video, oldVideo));
+
+    // Idle: Escape on the focused timeline leaves everything as it was.
+    auto state = [&] {
+        return app->Status() + L"|" + app->FrameText() + L"|" + app->RangeStart() + L"-" + app->RangeEnd() +
+               L"|" + std::to_wstring(app->ProgressPosition()) + (app->Visible(kCancelButton) ? L"|cancel" : L"");
+    };
+    ASSERT_TRUE(app->Focus(app->Control(kTimeline)));
+    ASSERT_TRUE(app->PostKey(VK_END));
+    ASSERT_TRUE(app->Settle());
+    const std::wstring idle = state();
+    const std::string windowsBefore = DescribeTopLevels(app->ProcessId());
+    ASSERT_TRUE(app->PostKey(VK_ESCAPE));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(state(), idle) << "Escape changed the idle window";
+    EXPECT_EQ(app->Focused(), app->Control(kTimeline));
+    EXPECT_EQ(DescribeTopLevels(app->ProcessId()), windowsBefore) << "Escape opened or closed a window";
+
+    const struct {
+        const char* what;
+        bool realKey;  // a key press through the system's input, else posted to the focused control
+    } presses[] = {{"a real Escape where Export left the focus", true}, {"Escape posted to the focused timeline", false}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        ASSERT_TRUE(HoldStandInAt(StandInFolder(), 4));
+        HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
+        ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
+        ASSERT_TRUE(SetDialogFileName(dialog, video));
+        bool asked = false;
+        ASSERT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStateTimeoutMs, &asked));
+        EXPECT_TRUE(asked) << "saving over the old video asked nothing";
+        ASSERT_TRUE(TextBecomes([&] { return app->Status().substr(0, 12); }, L"Encoding... ", kStateTimeoutMs));
+        ASSERT_TRUE(app->Visible(kCancelButton));
+
+        if (press.realKey) {
+            app->BringToFront();
+            ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app->Handle(); }, 5000))
+                << "the main window did not come to the front";
+            ASSERT_TRUE(PressKey(VK_ESCAPE));
+        } else {
+            ASSERT_TRUE(app->Focus(app->Control(kTimeline)));
+            ASSERT_TRUE(app->PostKey(VK_ESCAPE));
+        }
+        // The stand-in would go on reporting frame 4 for ever: only a cancel ends it.
+        const std::vector<std::wstring> seen =
+            TextsUntil([&] { return app->Status(); }, L"Export cancelled.", kStateTimeoutMs);
+        ASSERT_EQ(seen.back(), L"Export cancelled.") << "status texts after Escape:" << Printable(seen);
+        ASSERT_TRUE(app->Settle());
+        EXPECT_FALSE(app->Visible(kCancelButton));
+        EXPECT_TRUE(app->Enabled(kExportButton));
+        EXPECT_EQ(app->ProgressPosition(), 0);
+        EXPECT_EQ(FindDonePopup(app->ProcessId()), nullptr) << "a cancelled export shows no popup";
+        EXPECT_TRUE(Eventually("no FFmpeg left running under the program",
+                               [&] { return ChildrenOf(app->ProcessId(), L"ffmpeg.exe").empty(); },
+                               [&] { return std::to_string(ChildrenOf(app->ProcessId(), L"ffmpeg.exe").size()) + " still running"; }));
+        EXPECT_EQ(ReadBytes(video), oldVideo) << "the old video was not kept as it was";
+    }
+
+    // After the cancel nothing runs: Escape again changes nothing.
+    const std::wstring cancelled = state();
+    ASSERT_TRUE(app->PostKey(VK_ESCAPE));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(state(), cancelled) << "Escape changed the window after the cancel";
+    EXPECT_EQ(ReadBytes(video), oldVideo);
+}
+
 }  // namespace
 }  // namespace e2e

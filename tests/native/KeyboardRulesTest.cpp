@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "app/ControlIds.h"
@@ -72,6 +73,22 @@ TEST(Mnemonics, OneLetterPerControl) {
     EXPECT_EQ(WithoutMnemonic(MnemonicFor(L'E')->caption), L"\u25B6  Export");
     EXPECT_TRUE(MnemonicFor(L'E')->presses);
     EXPECT_FALSE(MnemonicFor(L'Q')->presses);
+}
+
+// What a screen reader says for each control a user can reach, and for the
+// preview: the caption's words, never a glyph or an '&'.
+TEST(Mnemonics, EveryControlIsNamedByItsCaption) {
+    const std::map<int, std::wstring> names{
+        {kIdFileEdit, L"File"},          {kIdBrowse, L"Browse"},         {kIdOptions, L"Options"},
+        {kIdTimeline, L"Timeline"},      {kIdPreview, L"Preview"},       {kIdFpsCombo, L"Frame Rate"},
+        {kIdFormatCombo, L"Format"},     {kIdQualityCombo, L"Quality"},  {kIdGpuCombo, L"GPU Accel"},
+        {kIdCodecCombo, L"Codec"},       {kIdRangeStart, L"Range from"}, {kIdRangeEnd, L"Range to"},
+        {kIdPresetCombo, L"Preset"},     {kIdAlphaCombo, L"Alpha"},      {kIdDetails, L"Details\u2026"},
+        {kIdCancel, L"Cancel"},          {kIdExport, L"Export"},
+    };
+    for (int id : MainTabOrder()) EXPECT_EQ(names.count(id), 1u) << "no name expected for control " << id;
+    for (const auto& [id, name] : names) EXPECT_EQ(AccessibleNameOf(id), name) << "control " << id;
+    EXPECT_EQ(AccessibleNameOf(0), L"");
 }
 
 TEST(WindowKeys, TabEnterEscape) {

@@ -312,4 +312,16 @@ TEST(TimelineTexts, LabelsAndRangeNumbers) {
     EXPECT_EQ(std::wstring(kNoSequenceText), L"No sequence loaded");
 }
 
+// The screen reader's words: the file's own number, then the position.
+TEST(TimelineTexts, WhatAScreenReaderHears) {
+    const SequenceRecord plate = Numbered(1001, 240);
+    EXPECT_EQ(FramePositionText(NumberOfFrame(plate, 35), 35, 240), L"Frame 1036, 36 of 240");
+    EXPECT_EQ(FramePositionText(NumberOfFrame(plate, 0), 0, 240), L"Frame 1001, 1 of 240");
+    const SequenceRecord gapped = Numbered(1, 8, {1, 2, 3, 4, 5, 10, 11, 12});
+    EXPECT_EQ(FramePositionText(NumberOfFrame(gapped, 7), 7, 8), L"Frame 12, 8 of 8");
+    EXPECT_EQ(FramePositionText(1, 0, 1), L"Frame 1, 1 of 1");
+    EXPECT_EQ(RangeDescriptionText(NumberOfFrame(plate, 9), NumberOfFrame(plate, 199)), L"Range 1010 to 1200");
+    EXPECT_EQ(RangeDescriptionText(0, 0), L"Range 0 to 0");
+}
+
 }  // namespace
