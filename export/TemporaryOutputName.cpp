@@ -16,3 +16,15 @@ std::wstring TemporaryOutputName(const std::wstring& target, int attempt) {
     if (name.size() >= kMaxPath) name = folder + mark;
     return name;
 }
+
+std::wstring FolderOfWindowsPath(const std::wstring& path) {
+    const bool drive = path.size() >= 2 && path[1] == L':';
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return drive ? path.substr(0, 2) : L".";
+    size_t end = separator;
+    while (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
+    // The root keeps its separator: C:\ and \ name a folder, C: and nothing do not.
+    if (end == 0) return path.substr(0, 1);
+    if (drive && end == 2) return path.substr(0, 3);
+    return path.substr(0, end);
+}

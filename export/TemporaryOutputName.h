@@ -12,3 +12,8 @@
 // that would reach MAX_PATH drops the target's name, which FFmpeg could not
 // open otherwise.
 std::wstring TemporaryOutputName(const std::wstring& target, int attempt);
+
+// The folder of a Windows path, as the user would recognise it: C:\Videos
+// for C:\Videos\shot.mp4, C:\ for C:\shot.mp4, D: for D:shot.mp4, and . for
+// a bare name. Either slash separates.
+std::wstring FolderOfWindowsPath(const std::wstring& path);

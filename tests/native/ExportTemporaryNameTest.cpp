@@ -46,4 +46,22 @@ TEST(TemporaryOutputName, ANameThatWouldReachMaxPathDropsTheVideosName) {
     EXPECT_EQ(TemporaryOutputName(shorter, 1), folder + std::wstring(37, L's') + L".mp4.kadrix-temp-1");
 }
 
+TEST(FolderOfWindowsPath, NamesTheFolderAsTheUserWouldTypeIt) {
+    struct {
+        const wchar_t* path;
+        const wchar_t* folder;
+    } cases[] = {
+        {L"C:\\Videos\\shot.mp4", L"C:\\Videos"},
+        {L"C:\\Videos\\\\shot.mp4", L"C:\\Videos"},
+        {L"C:/Videos/shot.mp4", L"C:/Videos"},
+        {L"C:\\shot.mp4", L"C:\\"},
+        {L"D:shot.mp4", L"D:"},
+        {L"\\shot.mp4", L"\\"},
+        {L"\\\\server\\share\\shot.mp4", L"\\\\server\\share"},
+        {L"renders\\shot.mp4", L"renders"},
+        {L"shot.mp4", L"."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOfWindowsPath(c.path), c.folder) << testing::PrintToString(std::wstring(c.path));
+}
+
 }  // namespace

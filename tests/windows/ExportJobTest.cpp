@@ -447,7 +447,7 @@ TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
     std::wstring reason = words;
     while (!reason.empty() && std::wstring(L"\r\n .").find(reason.back()) != std::wstring::npos) reason.pop_back();
     ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(ending.text, L"Cannot create the video in the chosen folder (" + reason +
+    EXPECT_EQ(ending.text, L"Cannot create the video in the folder " + (frames / L"no such folder") + L" (" + reason +
                                L"). Nothing was exported and no file was changed.");
     EXPECT_EQ(ending.success, 0u);
     EXPECT_TRUE(ending.progress.empty());
