@@ -290,6 +290,10 @@ Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
         AppendListInput(words, sequence, clean, frameListPath);
     }
     AppendPictureAndEncoder(words, sequence, clean, nvencPresets);
+    // The file FFmpeg writes does not end in the video's extension (a watch
+    // folder must not take it half-written), so the container is named here.
+    AppendPlain(words, L"-f");
+    AppendPlain(words, FormatExtension(clean.formatIndex) + 1);
     AppendQuoted(words, outputPath);
     return words;
 }

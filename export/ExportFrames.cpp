@@ -7,6 +7,11 @@
 
 namespace {
 
+// FFmpeg's pattern reader spells the counter into a 20-byte buffer: a
+// %020d (or wider) pattern finds no file at all, so such names go through a
+// frame list.
+const int32_t kPatternWidthLimit = 19;
+
 // The name FFmpeg's counter field spells for one number: printf's "%0Nd"
 // (the width counts a minus sign), or "%d" when the width is 0 or less.
 std::wstring CounterText(int64_t number, int32_t width) {
@@ -42,6 +47,7 @@ ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& opt
 bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span, FramePathRule rule) {
     if (span.frameTotal <= 0 || span.firstIndex < 0 || span.lastIndex < span.firstIndex) return false;
     if (static_cast<size_t>(span.lastIndex) >= sequence.framePaths.size()) return false;
+    if (sequence.numberWidth > kPatternWidthLimit) return false;
 
     // FFmpeg reads folder, separator, prefix<counter>extension for
     // consecutive numbers and stops at the first name that is not there, so

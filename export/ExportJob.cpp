@@ -20,6 +20,7 @@
 #include "export/BoundChild.h"
 #include "export/ScopedHandle.h"
 #include "export/TemporaryOutput.h"
+#include "export/TemporaryOutputName.h"
 #include "export/Utf8Text.h"
 
 ExportJob exportJob;
@@ -246,7 +247,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     const TemporaryOutput temporary = outputIsFolder ? TemporaryOutput() : CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
         const std::wstring text = outputIsFolder ? OutputIsFolderText(outputPath)
-                                                 : OutputFolderFailedText(SystemErrorText(temporary.error));
+                                                 : OutputFolderFailedText(FolderOfWindowsPath(outputPath), SystemErrorText(temporary.error));
         ExportLogEntry log = LogEntryFor(work);
         log.ending = Utf8FromWide(text);
         WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));

@@ -83,8 +83,9 @@ std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& k
            keptPath + L".";
 }
 
-std::wstring OutputFolderFailedText(const std::wstring& reason) {
-    return L"Cannot create the video in the chosen folder (" + reason + L"). Nothing was exported and no file was changed.";
+std::wstring OutputFolderFailedText(const std::wstring& folder, const std::wstring& reason) {
+    return L"Cannot create the video in the folder " + folder + L" (" + reason +
+           L"). Nothing was exported and no file was changed.";
 }
 
 std::wstring OutputIsFolderText(const std::wstring& output) {

@@ -37,6 +37,7 @@ std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& k
 std::wstring OutputIsFolderText(const std::wstring& output);
 
 // No file could be made beside the chosen output (a folder that is gone or
-// read-only): nothing was started and nothing was touched. reason is the
-// system's own words for the error.
-std::wstring OutputFolderFailedText(const std::wstring& reason);
+// read-only): nothing was started and nothing was touched. folder is the
+// output's folder, named because a farm log or a long status line has no
+// dialog to show which it was; reason is the system's own words for the error.
+std::wstring OutputFolderFailedText(const std::wstring& folder, const std::wstring& reason);

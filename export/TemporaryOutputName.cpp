@@ -9,16 +9,22 @@ const size_t kMaxPath = 260;  // FFmpeg opens files without the \\?\ prefix
 std::wstring TemporaryOutputName(const std::wstring& target, int attempt) {
     const size_t separator = target.find_last_of(L"\\/:");
     const size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
-    // The extension is what follows the last dot of the name, not of a folder.
-    size_t dot = target.rfind(L'.');
-    if (dot == std::wstring::npos || dot < nameStart) dot = target.size();
-
     const std::wstring folder = target.substr(0, nameStart);
-    const std::wstring stem = target.substr(nameStart, dot - nameStart);
-    const std::wstring extension = target.substr(dot);
     const std::wstring mark = L"kadrix-temp-" + std::to_wstring(attempt);
 
-    std::wstring name = folder + stem + L"." + mark + extension;
-    if (name.size() >= kMaxPath) name = folder + mark + extension;
+    std::wstring name = target + L"." + mark;
+    if (name.size() >= kMaxPath) name = folder + mark;
     return name;
+}
+
+std::wstring FolderOfWindowsPath(const std::wstring& path) {
+    const bool drive = path.size() >= 2 && path[1] == L':';
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return drive ? path.substr(0, 2) : L".";
+    size_t end = separator;
+    while (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
+    // The root keeps its separator: C:\ and \ name a folder, C: and nothing do not.
+    if (end == 0) return path.substr(0, 1);
+    if (drive && end == 2) return path.substr(0, 3);
+    return path.substr(0, end);
 }

@@ -41,11 +41,8 @@ std::wstring ErrnoText(int error) {
     return WideFromUtf8(std::generic_category().message(error));
 }
 
-// The window's texts say "Windows error N"; here the system's own words fit,
-// and the folder is named: a farm log has no dialog to show which it was.
 std::wstring OutputFolderFailedPosixText(const std::wstring& folder, int error) {
-    return L"Cannot create the video in the folder " + folder + L" (" + ErrnoText(error) +
-           L"). Nothing was exported and no file was changed.";
+    return OutputFolderFailedText(folder, ErrnoText(error));
 }
 
 std::wstring StartFailedPosixText(const std::wstring& encoderPath, int error) {

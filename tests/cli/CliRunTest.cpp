@@ -485,6 +485,19 @@ TEST_F(KadrixBinary, KillingKadrixOutrightEndsItsFfmpeg) {
     EXPECT_TRUE(left.empty()) << "FFmpeg still encoding 10 s after kadrix was killed: " << left.front();
 }
 
+TEST_F(KadrixBinary, NamesWiderThanFfmpegsPatternGoThroughAFrameList) {
+    const std::string out = FreshFolder("wide-numbers");
+    for (int number = 1; number <= 5; ++number) {
+        char name[48];
+        snprintf(name, sizeof name, "/f_%023d.png", number);
+        WriteFile(out + name, ReadFile(Frame(number)));
+    }
+    const Finished run = RunKadrix({out + "/f_00000000000000000000001.png", "-o", out + "/v.mp4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 5 frames in ")) << run.out;
+    EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "5");
+}
+
 TEST_F(KadrixBinary, RangeNumbersAreTheNumbersInTheNames) {
     const std::string out = FreshFolder("named-range");
     Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));

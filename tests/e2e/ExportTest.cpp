@@ -247,7 +247,7 @@ TEST_F(ExportTest, AnExportShowsItsProgressWhileItRunsAndCancelStopsIt) {
                            [&] { return ChildrenOf(app->ProcessId(), L"ffmpeg.exe").empty(); },
                            [&] { return std::to_string(ChildrenOf(app->ProcessId(), L"ffmpeg.exe").size()) + " still running"; }));
     EXPECT_FALSE(FileExists(out / L"cancelled.mp4")) << "a cancelled export left a video behind";
-    EXPECT_FALSE(FileExists(out / L"cancelled.kadrix-temp-1.mp4")) << "a cancelled export left its temporary file";
+    EXPECT_FALSE(FileExists(out / L"cancelled.mp4.kadrix-temp-1")) << "a cancelled export left its temporary file";
 }
 
 TEST_F(ExportTest, ExportNeedsASequenceAndAnEncoder) {

@@ -17,13 +17,16 @@ const std::wstring kEncoder = L"C:\\Tools\\ffmpeg.exe";
 const std::wstring kHead = L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats ";
 const std::wstring kList = L"C:\\Temp\\kadrix_v2_filelist.txt";
 
-// The words that make the video BT.709: the conversion, and the tags after the encoder words.
+// The words that make the video BT.709: the conversion, and the tags after
+// the encoder words; then the container, named because the file FFmpeg
+// writes does not end in the video's extension.
 #define CONVERT L"-vf \"scale=out_color_matrix=bt709:out_range=tv\" "
 #define TAGS L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv"
-#define MP4_TAGS TAGS L" -movflags +write_colr"
-#define MOV_TAGS TAGS L" -movflags +faststart+write_colr"
+#define MP4_TAGS TAGS L" -movflags +write_colr -f mp4"
+#define MOV_TAGS TAGS L" -movflags +faststart+write_colr -f mov"
 #define PRORES_TAGS TAGS L" -bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709 " \
-                         L"-movflags +write_colr"
+                         L"-movflags +write_colr -f mov"
+#define WEBM_TAGS TAGS L" -f webm"
 
 // shot_0001.png .. in C:\Renders\shot, 1920 x 1080.
 SequenceRecord ShotSequence(int32_t firstNumber = 1, int32_t frameCount = 240) {
@@ -52,8 +55,8 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -framerate 24 -start_number 1 "
               L"-i \"C:\\Renders\\shot\\shot_%04d.png\" -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
               L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 "
-              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -movflags +write_colr "
-              L"\"C:\\Videos\\shot.kadrix-temp-1.mp4\"");
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -movflags +write_colr -f mp4 "
+              L"\"C:\\Videos\\shot.mp4.kadrix-temp-1\"");
 
     // The white background runs at the export rate, not the colour source's
     // 25, and is blended in RGB so that only the BT.709 scale converts.
@@ -68,7 +71,7 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
               L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" "
               L"-c:v hevc_nvenc -preset p5 -rc constqp -qp 18 "
               L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
-              L"-movflags +faststart+write_colr \"C:\\Videos\\shot.kadrix-temp-1.mov\"");
+              L"-movflags +faststart+write_colr -f mov \"C:\\Videos\\shot.mov.kadrix-temp-1\"");
 
     const ExportOptions third = Opts({{&O::fpsIndex, 4}, {&O::qualityIndex, 4}, {&O::codecIndex, 1},
                                       {&O::presetIndex, 6}, {&O::formatIndex, kFormatMov}, {&O::gpuIndex, 1},
@@ -79,7 +82,7 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
               L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v 4 "
               L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
               L"-bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709 "
-              L"-movflags +write_colr \"C:\\Videos\\shot.kadrix-temp-1.mov\"");
+              L"-movflags +write_colr -f mov \"C:\\Videos\\shot.mov.kadrix-temp-1\"");
 
     // A list job carries the output rate right after its input.
     SequenceRecord picked = ShotSequence(1, 3);
@@ -90,8 +93,8 @@ TEST(BuildEncoderCommandLine, WorkedExamples) {
               L"\"C:\\Tools\\ffmpeg.exe\" -y -hide_banner -stats -f concat -safe 0 -r 24 "
               L"-i \"C:\\Temp\\kadrix_v2_filelist.txt\" -r 24 -vsync passthrough -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
               L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 38 -row-mt 1 "
-              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
-              L"\"C:\\Videos\\picked.kadrix-temp-1.webm\"");
+              L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -f webm "
+              L"\"C:\\Videos\\picked.webm.kadrix-temp-1\"");
 }
 
 struct LineCase {
@@ -117,15 +120,15 @@ const LineCase lineCases[] = {
      L"", PATTERN CONVERT L"-pix_fmt yuv420p -c:v libx264 -preset medium -crf 23 " MOV_TAGS},
     {"WebM ignores codec, preset and encoder",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::codecIndex, 1}, {&O::gpuIndex, 3}, {&O::presetIndex, 0}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS},
+     PATTERN CONVERT L"-pix_fmt yuv420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " WEBM_TAGS},
     {"WebM with White BG: the filter, then the VP9 words",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaWhite}, {&O::gpuIndex, 1}}), L"",
      PATTERN L"-filter_complex \"color=white:s=1920x1080:r=24[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
-             L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS},
+             L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " WEBM_TAGS},
     {"WebM with Preserve keeps alpha",
      Opts({{&O::formatIndex, kFormatWebm}, {&O::alphaIndex, kAlphaPreserve}, {&O::codecIndex, 1},
            {&O::qualityIndex, 4}}), L"",
-     PATTERN CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 20 -row-mt 1 " TAGS},
+     PATTERN CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 20 -row-mt 1 " WEBM_TAGS},
     {"AMF has no preset", Opts({{&O::gpuIndex, 2}, {&O::qualityIndex, 0}}), L"",
      PATTERN CONVERT L"-pix_fmt yuv420p -c:v h264_amf -rc cqp -qp_i 35 -qp_p 35 " MP4_TAGS},
     {"QSV has no preset", Opts({{&O::gpuIndex, 3}, {&O::codecIndex, 1}}), L"",
@@ -290,7 +293,7 @@ TEST(BuildEncoderCommandLine, OddOrUnknownSizesArePaddedToEven) {
 
     // Formats with alpha take odd sizes as they are.
     EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatWebm}})),
-              kHead + input + CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " TAGS
+              kHead + input + CONVERT L"-pix_fmt yuva420p -c:v libvpx-vp9 -b:v 0 -crf 32 -row-mt 1 " WEBM_TAGS
                                       L" \"C:\\Videos\\out.mp4\"");
     EXPECT_EQ(Build(odd, Opts({{&O::alphaIndex, kAlphaPreserve}, {&O::formatIndex, kFormatMov}})),
               kHead + input +
@@ -393,6 +396,7 @@ TEST(BuildEncoderCommandLine, ASinglePictureIsOpenedByName) {
 
 #undef CONVERT
 #undef TAGS
+#undef WEBM_TAGS
 #undef MP4_TAGS
 #undef MOV_TAGS
 #undef PRORES_TAGS
@@ -423,7 +427,7 @@ SequenceRecord LinuxSequence() {
 const std::vector<std::wstring> kLinuxPicture = {
     L"-vf", L"scale=out_color_matrix=bt709:out_range=tv", L"-pix_fmt", L"yuv420p", L"-c:v", L"libx264",
     L"-preset", L"medium", L"-crf", L"23", L"-colorspace", L"bt709", L"-color_primaries", L"bt709",
-    L"-color_trc", L"bt709", L"-color_range", L"tv", L"-movflags", L"+write_colr"};
+    L"-color_trc", L"bt709", L"-color_range", L"tv", L"-movflags", L"+write_colr", L"-f", L"mp4"};
 
 std::vector<std::wstring> Joined(std::vector<std::wstring> head, const std::vector<std::wstring>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());

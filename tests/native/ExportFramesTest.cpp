@@ -121,6 +121,12 @@ TEST(NeedsFrameList, ThePatternSpellsNumbersAsFFmpegDoes) {
     wider.framePaths[1] = L"C:\\Renders\\shot\\shot_00002.png";
     EXPECT_TRUE(NeedsFrameList(wider, ExportOptions{}));
 
+    // FFmpeg's pattern reader spells at most 19 digits: f_%020d finds no file.
+    EXPECT_FALSE(NeedsFrameList(Numbered(NumbersFromTo(1, 3), 19, L"f_"), ExportOptions{}));
+    for (int width : {20, 23}) {
+        EXPECT_TRUE(NeedsFrameList(Numbered(NumbersFromTo(1, 3), width, L"f_"), ExportOptions{})) << width;
+    }
+
     // Windows names ignore case, so a listing spelled in capitals still matches.
     SequenceRecord shouted = Numbered(NumbersFromTo(1, 3));
     shouted.framePaths[0] = L"C:\\RENDERS\\SHOT\\SHOT_0001.PNG";

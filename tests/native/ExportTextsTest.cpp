@@ -15,8 +15,8 @@ TEST(FfmpegErrorText, KeepsTheExitCodeTextAndAddsFfmpegsReason) {
 }
 
 TEST(FfmpegErrorText, ReasonsAboutFilesAndDisksGoWithoutCodecAdvice) {
-    EXPECT_EQ(FfmpegErrorText(1, L"D:\\out\\shot.kadrix-temp-1.mp4: No space left on device"),
-              L"FFmpeg error (exit code 1). FFmpeg said: D:\\out\\shot.kadrix-temp-1.mp4: No space left on device");
+    EXPECT_EQ(FfmpegErrorText(1, L"D:\\out\\shot.mp4.kadrix-temp-1: No space left on device"),
+              L"FFmpeg error (exit code 1). FFmpeg said: D:\\out\\shot.mp4.kadrix-temp-1: No space left on device");
     EXPECT_EQ(FfmpegErrorText(1, L"[image2] Could find no file with path 'Z:\\gone\\shot_%04d.png'"),
               L"FFmpeg error (exit code 1). FFmpeg said: [image2] Could find no file with path "
               L"'Z:\\gone\\shot_%04d.png'");
@@ -40,11 +40,11 @@ TEST(FfmpegErrorText, AVeryLongReasonIsCutAndTheWholeFitsTheWindowsBuffer) {
 }
 
 TEST(ExportTexts, ReplaceFailedSaysWhereTheNewVideoIsAndThatTheOldWasKept) {
-    EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.kadrix-temp-1.mp4"),
+    EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.mp4.kadrix-temp-1"),
               L"The new video could not replace C:\\Videos\\shot.mp4 (is it open in another program?). "
-              L"The old file was kept unchanged; the new video was saved as C:\\Videos\\shot.kadrix-temp-1.mp4.");
-    EXPECT_EQ(OutputFolderFailedText(L"The system cannot find the path specified"),
-              L"Cannot create the video in the chosen folder (The system cannot find the path specified). "
+              L"The old file was kept unchanged; the new video was saved as C:\\Videos\\shot.mp4.kadrix-temp-1.");
+    EXPECT_EQ(OutputFolderFailedText(L"D:\\Renders\\gone", L"The system cannot find the path specified"),
+              L"Cannot create the video in the folder D:\\Renders\\gone (The system cannot find the path specified). "
               L"Nothing was exported and no file was changed.");
 }
 

@@ -120,13 +120,13 @@ TEST(FfmpegTranscript, NulBytesAreDropped) {
 TEST(ExportLogText, HoldsOutputCommandLineFfmpegsOutputExitCodeAndEnding) {
     ExportLogEntry entry;
     entry.outputPath = "C:\\Videos\\shot.mp4";
-    entry.commandLine = "\"ffmpeg.exe\" -y \"C:\\Videos\\shot.kadrix-temp-1.mp4\"";
+    entry.commandLine = "\"ffmpeg.exe\" -y \"C:\\Videos\\shot.mp4.kadrix-temp-1\"";
     entry.ffmpegStarted = true;
     entry.exitCode = 1;
     entry.ending = "FFmpeg error (exit code 1). Check codec/GPU settings.";
     EXPECT_EQ(ExportLogText(entry, Transcript("frame=1\rframe=2\rConversion failed!\r\n")),
               "Output: C:\\Videos\\shot.mp4\r\n"
-              "Command line:\r\n\"ffmpeg.exe\" -y \"C:\\Videos\\shot.kadrix-temp-1.mp4\"\r\n\r\n"
+              "Command line:\r\n\"ffmpeg.exe\" -y \"C:\\Videos\\shot.mp4.kadrix-temp-1\"\r\n\r\n"
               "FFmpeg output:\r\nframe=2\r\nConversion failed!\r\n\r\n"
               "Exit code: 1\r\n"
               "Ending: FFmpeg error (exit code 1). Check codec/GPU settings.\r\n");

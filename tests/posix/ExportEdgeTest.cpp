@@ -63,20 +63,20 @@ TEST(FindEncoder, BesideTheProgramFirstThenTheSearchPath) {
 TEST(TemporaryOutput, NeverTakesOverAnExistingName) {
     const std::string folder = ScratchFolder();
     const std::string target = folder + "/shot.mp4";
-    WriteBytes(folder + "/shot.kadrix-temp-1.mp4", "someone else's");
-    MakeFolder(folder + "/shot.kadrix-temp-2.mp4");
-    ASSERT_EQ(symlink("nowhere", (folder + "/shot.kadrix-temp-3.mp4").c_str()), 0);
+    WriteBytes(folder + "/shot.mp4.kadrix-temp-1", "someone else's");
+    MakeFolder(folder + "/shot.mp4.kadrix-temp-2");
+    ASSERT_EQ(symlink("nowhere", (folder + "/shot.mp4.kadrix-temp-3").c_str()), 0);
 
     const TemporaryOutput made = CreateTemporaryOutput(Wide(target));
-    EXPECT_EQ(made.path, Wide(folder + "/shot.kadrix-temp-4.mp4"));
-    EXPECT_EQ(ReadBytes(folder + "/shot.kadrix-temp-1.mp4"), "someone else's");
+    EXPECT_EQ(made.path, Wide(folder + "/shot.mp4.kadrix-temp-4"));
+    EXPECT_EQ(ReadBytes(folder + "/shot.mp4.kadrix-temp-1"), "someone else's");
     EXPECT_FALSE(Exists(folder + "/nowhere"));
 
-    WriteBytes(folder + "/shot.kadrix-temp-4.mp4", "new video");
+    WriteBytes(folder + "/shot.mp4.kadrix-temp-4", "new video");
     WriteBytes(target, "old video");
     EXPECT_TRUE(MoveOverTarget(made.path, Wide(target)));
     EXPECT_EQ(ReadBytes(target), "new video");
-    EXPECT_FALSE(Exists(folder + "/shot.kadrix-temp-4.mp4"));
+    EXPECT_FALSE(Exists(folder + "/shot.mp4.kadrix-temp-4"));
 
     const TemporaryOutput refused = CreateTemporaryOutput(Wide(folder + "/no such folder/x.mp4"));
     EXPECT_TRUE(refused.path.empty());

@@ -405,7 +405,7 @@ TEST_F(ExportJobTest, CancelEndsTheJobAndLeavesNoFfmpegBehind) {
     EXPECT_EQ(ending.progress.front().first, 1u) << "not the frame the stand-in reports";
     ASSERT_TRUE(IsExportRunning());
     EXPECT_TRUE(FileExists(FrameListPath()));
-    EXPECT_EQ(TemporaryFilesIn(outputFolder), std::vector<std::wstring>{L"cancelled.kadrix-temp-1.mp4"})
+    EXPECT_EQ(TemporaryFilesIn(outputFolder), std::vector<std::wstring>{L"cancelled.mp4.kadrix-temp-1"})
         << "FFmpeg writes beside the chosen file";
 
     // A second start while the job runs changes nothing.
@@ -447,7 +447,7 @@ TEST_F(ExportJobTest, StartFailuresAndEncoderErrorsAreReported) {
     std::wstring reason = words;
     while (!reason.empty() && std::wstring(L"\r\n .").find(reason.back()) != std::wstring::npos) reason.pop_back();
     ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(ending.text, L"Cannot create the video in the chosen folder (" + reason +
+    EXPECT_EQ(ending.text, L"Cannot create the video in the folder " + (frames / L"no such folder") + L" (" + reason +
                                L"). Nothing was exported and no file was changed.");
     EXPECT_EQ(ending.success, 0u);
     EXPECT_TRUE(ending.progress.empty());
@@ -526,16 +526,16 @@ TEST_F(ExportJobTest, OnlyAFinishedVideoReplacesTheChosenFile) {
     // A temporary name someone else's file already has is left alone.
     ending = JobEnding();
     const std::string theirs = "not ours";
-    ASSERT_TRUE(WriteBytes(Output(L"taken.kadrix-temp-1.mp4"), theirs));
+    ASSERT_TRUE(WriteBytes(Output(L"taken.mp4.kadrix-temp-1"), theirs));
     StartExport(window, sequence, ExportOptions(), Output(L"taken.mp4"), encoder);
-    EXPECT_TRUE(FileExists(Output(L"taken.kadrix-temp-2.mp4")));
+    EXPECT_TRUE(FileExists(Output(L"taken.mp4.kadrix-temp-2")));
     Pump(240000);
     JoinExportWorker();
     EXPECT_EQ(ending.text, L"Export complete!");
     EXPECT_TRUE(IsMp4(ReadBytes(Output(L"taken.mp4"))));
-    EXPECT_EQ(ReadBytes(Output(L"taken.kadrix-temp-1.mp4")), theirs);
-    EXPECT_FALSE(FileExists(Output(L"taken.kadrix-temp-2.mp4")));
-    DeleteFileW(Output(L"taken.kadrix-temp-1.mp4").c_str());
+    EXPECT_EQ(ReadBytes(Output(L"taken.mp4.kadrix-temp-1")), theirs);
+    EXPECT_FALSE(FileExists(Output(L"taken.mp4.kadrix-temp-2")));
+    DeleteFileW(Output(L"taken.mp4.kadrix-temp-1").c_str());
 }
 
 TEST_F(ExportJobTest, ATargetThatCannotBeReplacedKeepsBothVideos) {
@@ -550,7 +550,7 @@ TEST_F(ExportJobTest, ATargetThatCannotBeReplacedKeepsBothVideos) {
 
     RunToItsEnd(sequence, ExportOptions(), target, encoder);
     CloseHandle(player);
-    const std::wstring newVideo = Output(L"held.kadrix-temp-1.mp4");
+    const std::wstring newVideo = Output(L"held.mp4.kadrix-temp-1");
     EXPECT_EQ(ending.text, ReplaceFailedText(target, newVideo));
     EXPECT_EQ(ending.success, 0u);
     EXPECT_EQ(ReadBytes(target), oldVideo);
