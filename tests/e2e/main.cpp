@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "driver/Processes.h"
@@ -5,6 +7,13 @@
 
 int wmain(int argc, wchar_t** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The test folders, and so the paths the pictures in the README show,
+    // sit in a folder a user could have rather than in the temporary folder
+    // of whoever ran the tests. The programs started inherit it.
+    const wchar_t* kPictureFolder = L"C:\\Projects";
+    CreateDirectoryW(kPictureFolder, nullptr);
+    SetEnvironmentVariableW(L"TMP", kPictureFolder);
+    SetEnvironmentVariableW(L"TEMP", kPictureFolder);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);

@@ -22,6 +22,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,28 @@ bool WriteOutput(const std::wstring& output, const std::string& bytes) {
     return ok;
 }
 
+// What an export run was asked for, read off its command line as FFmpeg
+// would: the output comes last, its container after -f, the frames wanted
+// after -vframes (0 when not given).
+struct ExportCall {
+    std::wstring output;
+    std::wstring format;
+    long frames = 0;
+};
+
+// The first bytes of a video of the format, so that the program takes what
+// "finish" writes for a whole video: MP4 and MOV open with an ftyp box,
+// WebM with the EBML header.
+std::string VideoStart(const std::wstring& format) {
+    if (format == L"webm") return std::string("\x1A\x45\xDF\xA3", 4) + "a video from the stand-in FFmpeg\n";
+    return std::string("\0\0\0\x14" "ftypisom\0\0\x02\0isom", 20) + "a video from the stand-in FFmpeg\n";
+}
+
 // "finish" and "fail N", each alone on the first line; anything else is a
-// frame number (none: 0).
-int HoldUntilTold(const std::wstring& output) {
+// frame number (none: 0). "finish" ends as FFmpeg does: a last statistics
+// line with every frame asked for, and the video.
+int HoldUntilTold(const ExportCall& call) {
+    const std::wstring& output = call.output;
     // FFmpeg makes its output file at the start, as -y allows.
     if (!WriteOutput(output, "")) {
         Print("Error: the stand-in cannot write its output\r\n");
@@ -99,7 +120,10 @@ int HoldUntilTold(const std::wstring& output) {
     for (;;) {
         std::string order = ReadBeside(L"hold");
         order = order.substr(0, order.find_first_of("\r\n"));
-        if (order == "finish") return WriteOutput(output, "a video from the stand-in FFmpeg\n") ? 0 : 1;
+        if (order == "finish") {
+            if (call.frames > 0) Print(StatsLine(call.frames) + "\n");
+            return WriteOutput(output, VideoStart(call.format)) ? 0 : 1;
+        }
         if (order.rfind("fail ", 0) == 0) {
             Print("Error: the stand-in was told to fail\r\n");
             return std::atoi(order.c_str() + 5);
@@ -115,7 +139,7 @@ int HoldUntilTold(const std::wstring& output) {
 // What an export does; the first whose file is beside the program wins.
 struct ExportBehaviour {
     const wchar_t* file;
-    int (*run)(const std::wstring& output);
+    int (*run)(const ExportCall& call);
 };
 const ExportBehaviour kExportBehaviours[] = {
     // Progress lines for the frame number the file holds, until it says
@@ -147,10 +171,15 @@ int wmain(int argc, wchar_t** argv) {
         if (argument == L"-h") return PrintFile(L"help.txt"), 0;
     }
     RecordCommandLine();
-    // FFmpeg takes its output last.
-    const std::wstring output = argc > 1 ? argv[argc - 1] : L"";
+    ExportCall call;
+    call.output = argc > 1 ? argv[argc - 1] : L"";
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::wstring argument = argv[i];
+        if (argument == L"-f") call.format = argv[i + 1];
+        if (argument == L"-vframes") call.frames = std::wcstol(argv[i + 1], nullptr, 10);
+    }
     for (const ExportBehaviour& behaviour : kExportBehaviours) {
-        if (Exists(Beside(behaviour.file))) return behaviour.run(output);
+        if (Exists(Beside(behaviour.file))) return behaviour.run(call);
     }
     if (Exists(Beside(L"hold-export"))) HoldExport();
     if (Exists(Beside(L"succeed"))) {
