@@ -139,7 +139,7 @@ TEST_F(DonePopupTest, ClosingThePopupEnablesTheMainWindowEvenWithOptionsOpen) {
     TempFolder out;
     HWND options = StartExportWithOptionsOpen(*app, out / L"video.mp4");
     ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(FinishStandIn(StandInFolder()));
+    ASSERT_TRUE(FinishStandIn(StandInFolder(), 5));  // the whole clip
     HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(popup, nullptr) << "no popup; the status line reads \"" << Narrow(app->Status()) << "\"";
     EXPECT_FALSE(IsWindowEnabled(app->Handle()));

@@ -47,7 +47,9 @@ bool HoldStandInAt(const std::wstring& folder, int frame) {
     return WriteTextFile(folder + L"\\hold", std::to_string(frame) + "\n");
 }
 
-bool FinishStandIn(const std::wstring& folder) { return WriteTextFile(folder + L"\\hold", "finish\n"); }
+bool FinishStandIn(const std::wstring& folder, int frames) {
+    return WriteTextFile(folder + L"\\hold", frames > 0 ? "finish " + std::to_string(frames) + "\n" : "finish\n");
+}
 
 bool FailStandIn(const std::wstring& folder, int exitCode) {
     return WriteTextFile(folder + L"\\hold", "fail " + std::to_string(exitCode) + "\n");

@@ -107,9 +107,10 @@ std::string VideoStart(const std::wstring& format) {
     return std::string("\0\0\0\x14" "ftypisom\0\0\x02\0isom", 20) + "a video from the stand-in FFmpeg\n";
 }
 
-// "finish" and "fail N", each alone on the first line; anything else is a
-// frame number (none: 0). "finish" ends as FFmpeg does: a last statistics
-// line with every frame asked for, and the video.
+// "finish", "finish N" and "fail N", each alone on the first line; anything
+// else is a frame number (none: 0). "finish" ends as FFmpeg does: a last
+// statistics line with every frame asked for (N, or the -vframes given),
+// and the video.
 int HoldUntilTold(const ExportCall& call) {
     const std::wstring& output = call.output;
     // FFmpeg makes its output file at the start, as -y allows.
@@ -120,8 +121,9 @@ int HoldUntilTold(const ExportCall& call) {
     for (;;) {
         std::string order = ReadBeside(L"hold");
         order = order.substr(0, order.find_first_of("\r\n"));
-        if (order == "finish") {
-            if (call.frames > 0) Print(StatsLine(call.frames) + "\n");
+        if (order == "finish" || order.rfind("finish ", 0) == 0) {
+            const long frames = order == "finish" ? call.frames : std::atol(order.c_str() + 7);
+            if (frames > 0) Print(StatsLine(frames) + "\n");
             return WriteOutput(output, VideoStart(call.format)) ? 0 : 1;
         }
         if (order.rfind("fail ", 0) == 0) {
