@@ -319,13 +319,12 @@ TEST_F(Installer, InstallsPerUserUpdatesOverARunningCopyAndUninstallsKeepingTheS
     // returns at once; that copy does the work.
     const Ended uninstall = RunToEnd(folder + L"\\uninstall.exe", L"/S", kInstallTimeoutMs);
     ASSERT_TRUE(uninstall.ok) << uninstall.why;
-    std::set<std::wstring> left;
-    const bool gone = WaitUntil(
-        [&] {
-            left = FilesIn(folder);
-            return left.empty() && !PathExists(folder) && !KeyExists(kUninstallKey);
-        },
-        kInstallTimeoutMs, 200);
+    // The folder is looked into only once the entry is gone, which the
+    // uninstaller removes after the folder: a listing of ours open at the
+    // moment it removes the folder would keep the folder there.
+    const bool entryGone = WaitUntil([&] { return !KeyExists(kUninstallKey); }, kInstallTimeoutMs, 200);
+    const std::set<std::wstring> left = FilesIn(folder);
+    const bool gone = entryGone && left.empty() && !PathExists(folder);
     ASSERT_TRUE(gone) << "the uninstaller left " << left.size() << " files, the folder "
                       << (PathExists(folder) ? "there" : "gone") << ", its entry "
                       << (KeyExists(kUninstallKey) ? "there" : "gone");
