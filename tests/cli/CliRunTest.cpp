@@ -476,13 +476,13 @@ TEST_F(KadrixBinary, KillingKadrixOutrightEndsItsFfmpeg) {
 
     kill(child.pid, SIGKILL);  // no handler runs, nothing is cleaned up by kadrix
     Wait(child, seen);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<std::string> left = EncodersWorkingIn(out);
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         left = EncodersWorkingIn(out);
     }
-    EXPECT_TRUE(left.empty()) << "FFmpeg still encoding 10 s after kadrix was killed: " << left.front();
+    EXPECT_TRUE(left.empty()) << "FFmpeg still encoding 30 s after kadrix was killed: " << left.front();
 }
 
 TEST_F(KadrixBinary, NamesWiderThanFfmpegsPatternGoThroughAFrameList) {

@@ -43,8 +43,8 @@ TEST(ExportTexts, ReplaceFailedSaysWhereTheNewVideoIsAndThatTheOldWasKept) {
     EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.mp4.kadrix-temp-1"),
               L"The new video could not replace C:\\Videos\\shot.mp4 (is it open in another program?). "
               L"The old file was kept unchanged; the new video was saved as C:\\Videos\\shot.mp4.kadrix-temp-1.");
-    EXPECT_EQ(OutputFolderFailedText(L"D:\\Renders\\gone", L"The system cannot find the path specified"),
-              L"Cannot create the video in the folder D:\\Renders\\gone (The system cannot find the path specified). "
+    EXPECT_EQ(OutputFolderFailedText(L"D:\\Renders\\gone", L"Access is denied"),
+              L"Cannot create the video in the folder D:\\Renders\\gone (Access is denied). "
               L"Nothing was exported and no file was changed.");
 }
 

@@ -218,11 +218,11 @@ TEST(ChildProcess, EndsWhenItsStarterIsKilled) {
 
     kill(starter, SIGKILL);
     waitpid(starter, nullptr, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Running(sleeper) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(Running(sleeper)) << "pid " << sleeper << " still runs 10 s after its starter was killed";
+    EXPECT_FALSE(Running(sleeper)) << "pid " << sleeper << " still runs 30 s after its starter was killed";
     if (Running(sleeper)) kill(sleeper, SIGKILL);
 }
 

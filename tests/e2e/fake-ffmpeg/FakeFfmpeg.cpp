@@ -18,7 +18,7 @@
 //   hold-export                         - the export writes its process id
 //                                         to export-pid.txt, then waits
 //                                         while hold-export is there (at
-//                                         most 60 s)
+//                                         most 300 s)
 #include <windows.h>
 
 #include <cstdio>
@@ -159,7 +159,7 @@ void HoldExport() {
         WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
         CloseHandle(file);
     }
-    for (int waited = 0; waited < 600 && Exists(Beside(L"hold-export")); ++waited) Sleep(100);
+    for (int waited = 0; waited < 3000 && Exists(Beside(L"hold-export")); ++waited) Sleep(100);
 }
 
 }  // namespace
