@@ -272,12 +272,20 @@ TEST_F(ExportTest, ExportNeedsASequenceAndAnEncoder) {
     TempFolder lonely;
     const std::wstring copy = lonely / L"KadrixV2.exe";
     ASSERT_TRUE(CopyFileW(AppPath().c_str(), copy.c_str(), FALSE));
+    // Started with no frame, the warning stays on the status line; started
+    // with one, the load replaces it at once, too soon for a poll to be sure
+    // of seeing it on a busy machine.
+    const std::wstring warning = L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH.";
+    {
+        auto bare = Launch(L"", copy, lonely.path);
+        ASSERT_TRUE(bare);
+        ASSERT_TRUE(TextBecomes([&] { return bare->Status(); }, warning));
+        TerminateStartedPrograms();
+    }
     auto app = Launch(Quoted(*clip / L"clip_0001.png"), copy, lonely.path);
     ASSERT_TRUE(app);
     const auto seen = TextsUntil([&] { return app->Status(); }, kLoadedText, kLoadTimeoutMs);
-    EXPECT_EQ(seen.front(), L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH.")
-        << "status texts seen:" << Printable(seen);
-    ASSERT_EQ(seen.back(), kLoadedText);
+    ASSERT_EQ(seen.back(), kLoadedText) << "status texts seen:" << Printable(seen);
     app->PostClick(kExportButton);
     HWND box = WaitForTopLevel(app->ProcessId(), L"#32770", L"FFmpeg Missing", kStateTimeoutMs);
     ASSERT_NE(box, nullptr) << "no \"FFmpeg Missing\" message box";
