@@ -28,7 +28,7 @@ namespace {
 const wchar_t kSaveFilter[] =
     L"MP4 Video (*.mp4)\0*.mp4\0MOV Video (*.mov)\0*.mov\0WebM Video (*.webm)\0*.webm\0All Files (*.*)\0*.*\0";
 
-int32_t RangeNumber(HWND edit) {
+int64_t RangeNumber(HWND edit) {
     wchar_t text[32] = {};
     GetWindowTextW(edit, text, 32);
     return ParseRangeNumber(text);

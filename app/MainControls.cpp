@@ -23,7 +23,9 @@ const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kStop = kChild | WS_TABSTOP;
 // Drawn by the window, in the theme's colours (app/ListDrawing).
 const DWORD kListStyle = kStop | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
-const DWORD kRangeStyle = kStop | WS_BORDER | ES_NUMBER;
+// Scrolling sideways: a frame number may be a 13-digit time stamp, wider than
+// the field, and a field without it refuses the digits that do not fit.
+const DWORD kRangeStyle = kStop | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL;
 
 // The main window's DPI, which every size of the layout and the fonts follow.
 int mainDpi = kDefaultDpi;

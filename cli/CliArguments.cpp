@@ -128,21 +128,25 @@ struct Seen {
     bool range = false;
     bool ffmpeg = false;
     bool dryRun = false;
+    bool missing = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// A frame number: digits only, within 32 bits.
+// A frame number: digits only, within 64 bits (time stamps in milliseconds
+// name frames too).
 bool ReadFrameNumber(const std::wstring& text, int64_t& number) {
-    if (text.empty() || text.size() > 10) return false;
+    if (text.empty()) return false;
     number = 0;
     for (wchar_t c : text) {
         if (!IsDigit(c)) return false;
-        number = number * 10 + (c - L'0');
+        const int digit = c - L'0';
+        if (number > (INT64_MAX - digit) / 10) return false;
+        number = number * 10 + digit;
     }
-    return number <= INT32_MAX;
+    return true;
 }
 
 // FIRST-LAST, as the window's two range fields would hold them.
@@ -155,10 +159,25 @@ std::wstring ReadRange(const std::wstring& value, ExportOptions& options) {
         return RangeSyntaxText(value);
     }
     if (first > last) return RangeOrderText(first, last);
-    options.rangeStart = static_cast<int32_t>(first);
-    options.rangeEnd = static_cast<int32_t>(last);
+    options.rangeStart = first;
+    options.rangeEnd = last;
     // Frame numbers as they are: a sequence that starts at 0 can end there.
     options.rangeExact = true;
+    return L"";
+}
+
+// --missing hold|skip|fail, any case.
+std::wstring ReadMissing(const std::wstring& value, CliRequest& request) {
+    const std::wstring lower = LowerAscii(value);
+    if (lower == L"skip") {
+        request.missing = MissingChoice::Skip;
+    } else if (lower == L"hold") {
+        request.missing = MissingChoice::Hold;
+    } else if (lower == L"fail") {
+        request.missing = MissingChoice::Fail;
+    } else {
+        return BadValueText(L"--missing", value, ShownChoices(L"--missing"));
+    }
     return L"";
 }
 
@@ -249,7 +268,8 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
 
         const ChoiceOption* choice = FindChoiceOption(name);
-        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg";
+        const bool takesValue =
+            choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--missing";
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -274,6 +294,11 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
             if (seen.output) return GivenTwiceText(shownName);
             seen.output = true;
             request.output = value;
+        } else if (name == L"--missing") {
+            if (seen.missing) return GivenTwiceText(name);
+            seen.missing = true;
+            const std::wstring error = ReadMissing(value, request);
+            if (!error.empty()) return error;
         } else if (name == L"--range") {
             if (seen.range) return GivenTwiceText(name);
             seen.range = request.rangeGiven = true;
@@ -291,6 +316,7 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
 }  // namespace
 
 std::vector<std::wstring> ShownChoices(const std::wstring& option) {
+    if (option == L"--missing") return {L"hold", L"skip", L"fail"};
     const ChoiceOption* choice = FindChoiceOption(option);
     return choice ? ShownWords(choice->table) : std::vector<std::wstring>();
 }
@@ -317,12 +343,10 @@ CliParse ParseCliArguments(const std::vector<std::wstring>& args) {
     return parse;
 }
 
-std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t lastNumber) {
+std::wstring RangeError(const CliRequest& request, int64_t firstNumber, int64_t lastNumber) {
     if (!request.rangeGiven) return L"";
-    const int64_t first = firstNumber;
-    const int64_t last = lastNumber;
-    if (request.options.rangeStart < first || request.options.rangeEnd > last) {
-        return RangeOutsideText(request.options.rangeStart, request.options.rangeEnd, first, last);
+    if (request.options.rangeStart < firstNumber || request.options.rangeEnd > lastNumber) {
+        return RangeOutsideText(request.options.rangeStart, request.options.rangeEnd, firstNumber, lastNumber);
     }
     return L"";
 }

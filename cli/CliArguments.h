@@ -7,6 +7,10 @@
 // What one `kadrix` command line asks for, read without touching the disk.
 enum class CliAction { Export, Help, Version };
 
+// --missing: what happens to frames missing from the range (holes in the
+// numbers, empty frame files included).
+enum class MissingChoice { Skip, Hold, Fail };
+
 struct CliRequest {
     CliAction action = CliAction::Export;
     std::vector<std::wstring> inputs;  // as typed: one frame, several files, or a folder
@@ -18,6 +22,7 @@ struct CliRequest {
     bool rangeGiven = false;
     std::wstring encoderPath;  // --ffmpeg; empty: found as the window finds it
     bool dryRun = false;
+    MissingChoice missing = MissingChoice::Skip;
 };
 
 struct CliParse {
@@ -42,4 +47,4 @@ std::vector<std::wstring> ShownChoices(const std::wstring& option);
 // (its first to its last frame's own number; numbers in holes move onto
 // frames as the window moves them). Empty when it fits or when no range was
 // given.
-std::wstring RangeError(const CliRequest& request, int32_t firstNumber, int32_t lastNumber);
+std::wstring RangeError(const CliRequest& request, int64_t firstNumber, int64_t lastNumber);

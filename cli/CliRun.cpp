@@ -10,9 +10,11 @@
 #include "cli/CliSystem.h"
 #include "cli/CliTexts.h"
 #include "export/EncoderDiscovery.h"
+#include "export/ExportFrames.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
 #include "sequence/FolderFirstImage.h"
+#include "sequence/MissingFrames.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
 
@@ -107,8 +109,18 @@ std::wstring EncoderToRun(const std::wstring& given) {
     return given.empty() ? FindEncoder() : AbsolutePath(given);
 }
 
+// Frames missing from the range are said on stderr, whatever happens to
+// them; kExitMissing when --missing fail stops the export before it starts.
+int ReportMissingFrames(const SequenceRecord& sequence, const CliRequest& request) {
+    const ExportSpan span = ExportSpanOf(sequence, request.options);
+    const std::vector<FrameHole> holes = HolesWithin(FindMissingFrames(sequence), span.firstIndex, span.lastIndex);
+    if (holes.empty()) return kExitDone;
+    ReportError(MissingFramesText(holes, request.missing));
+    return request.missing == MissingChoice::Fail ? kExitMissing : kExitDone;
+}
+
 int Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
-           const std::wstring& encoderPath) {
+           const std::wstring& encoderPath, bool holdGaps) {
     static std::atomic<bool> cancel{false};
     CancelOnInterrupt(cancel);
 
@@ -123,7 +135,7 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
             const std::wstring text = report.Update(done, total, secondsSoFar());
             if (!text.empty()) WriteOutput(text);
         },
-        cancel);
+        cancel, holdGaps);
     ExportSettled();
     WriteOutput(report.Finish());
 
@@ -167,6 +179,8 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
     // No frame can be overwritten: the output's name ends in a video extension.
     const std::wstring output = AbsolutePath(request.output);
     if (KindOfPath(output) == PathKind::Folder) return UsageError(OutputIsFolderText(output));
+    const int missingExit = ReportMissingFrames(sequence, request);
+    if (missingExit != kExitDone) return missingExit;
 
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {
@@ -184,5 +198,5 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
         ReportError(EncoderNotFoundText(ThisSystem()));
         return kExitFailed;
     }
-    return Export(sequence, request.options, output, encoderPath);
+    return Export(sequence, request.options, output, encoderPath, request.missing == MissingChoice::Hold);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "KadrixVersion.h"
+#include "app/MissingFrameTexts.h"
 #include "app/WindowTexts.h"
 #include "cli/CliArguments.h"
 
@@ -76,6 +77,9 @@ std::wstring HelpText(CliSystem system) {
     text += ChoiceLine(L"--gpu", L"G", L"none");
     text += ChoiceLine(L"--alpha", L"A", L"ignore");
     text += OptionLine(L"--range FIRST-LAST", L"frame numbers as the window shows them (default: all)");
+    text += OptionLine(L"--missing M", L"hold, skip or fail: what becomes of frames missing from the range, empty "
+                                       L"frame files included; hold shows the frame before each gap for its length, "
+                                       L"as the window's Yes does (default skip)");
     text += OptionLine(L"--format F", Joined(ShownChoices(L"--format"), L", ") + L" (default: OUTPUT's extension)");
     text += OptionLine(L"--ffmpeg PATH", std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) +
                                              L" beside kadrix, else on PATH)");
@@ -97,7 +101,9 @@ std::wstring HelpText(CliSystem system) {
         L"  2    bad usage (what was wrong is printed, with the usage line)\n"
         L"  3    no image sequence found in the input\n"
         L"  4    the video was written, but FFmpeg could not decode some frames (they\n"
-        L"       show a neighbouring frame); which and why is printed\n";
+        L"       show a neighbouring frame); which and why is printed\n"
+        L"  5    frames are missing from the range and --missing fail was given;\n"
+        L"       nothing was written (the missing numbers are printed)\n";
     text += windows ? L"  130  cancelled by Ctrl+C, Ctrl+Break or closing the console\n"
                     : L"  130  cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP\n";
     text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
@@ -175,6 +181,18 @@ std::wstring NoSequenceFromFilesText(size_t fileCount) {
 
 std::wstring SkippedFileText(const std::wstring& file) {
     return L"left out " + Quoted(file) + L": it is missing, a folder or not an image file";
+}
+
+std::wstring MissingFramesText(const std::vector<FrameHole>& holes, MissingChoice choice) {
+    const int64_t count = MissingCount(holes);
+    std::wstring text = std::to_wstring(count) + (count == 1 ? L" frame missing (" : L" frames missing (") +
+                        MissingRangesText(holes) + L"); ";
+    switch (choice) {
+    case MissingChoice::Skip: return text + L"skipped";
+    case MissingChoice::Hold: return text + L"held";
+    case MissingChoice::Fail: break;
+    }
+    return text + L"nothing was exported (--missing fail)";
 }
 
 std::wstring EncoderNotFoundText(CliSystem system) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/ProgressEstimate.h"
+#include "cli/CliArguments.h"
+#include "sequence/MissingFrames.h"
 
 // Everything `kadrix` prints, made from plain data. Error texts carry no
 // "kadrix: " prefix and no line end; the console edge adds both.
@@ -13,7 +15,7 @@ enum class CliSystem { Posix, Windows };
 
 // Exit codes, as --help and the README list them.
 enum CliExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitNoSequence = 3, kExitWarned = 4,
-                   kExitCancelled = 130 };
+                   kExitMissing = 5, kExitCancelled = 130 };
 
 // "ffmpeg" or "ffmpeg.exe": the name PATH finds FFmpeg by.
 std::wstring EncoderFileName(CliSystem system);
@@ -52,6 +54,10 @@ std::wstring NoSequenceFromFilesText(size_t fileCount);
 // A warning, the run goes on: one of several files was left out, as the
 // window leaves it out.
 std::wstring SkippedFileText(const std::wstring& file);
+
+// Frames missing from the range, and what --missing does about them:
+// "4 frames missing (6–9); skipped" (exit code 5 for fail).
+std::wstring MissingFramesText(const std::vector<FrameHole>& holes, MissingChoice choice);
 
 // FFmpeg and the export (exit code 1 or 130; a warning for the dry run).
 std::wstring EncoderNotFoundText(CliSystem system);

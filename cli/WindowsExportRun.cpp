@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "export/ExportFrames.h"
 #include "export/ExportJob.h"
 #include "export/ExportTexts.h"
+#include "export/HeldFrames.h"
 
 namespace {
 
@@ -91,9 +95,13 @@ void DispatchWaitingMessages() {
 ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
                           const std::wstring& outputPath, const std::wstring& encoderPath,
                           const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel) {
+                          const std::atomic<bool>& cancel, bool holdGaps) {
     ExportRunResult result;
-    result.frameTotal = ExportSpanOf(sequence, options).frameTotal;
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    const std::vector<int64_t> held =
+        holdGaps ? HeldFrameTimesOf(sequence, span.firstIndex, span.lastIndex) : std::vector<int64_t>();
+    result.frameTotal =
+        held.empty() ? span.frameTotal : static_cast<int>(std::min<int64_t>(TotalFrameTimes(held), INT32_MAX));
 
     Receiving receiving;
     receiving.progress = &progress;
@@ -103,7 +111,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
         return result;
     }
 
-    StartExport(receiver.Get(), sequence, options, outputPath, encoderPath);
+    StartExport(receiver.Get(), sequence, options, outputPath, encoderPath, holdGaps);
     while (!receiving.done) {
         // Asked again on every round: the job's worker clears a cancel that
         // arrives before it has begun, and one that arrives before FFmpeg's

@@ -47,7 +47,7 @@ void AppendPlain(Words& words, const std::wstring& text) {
     }
 }
 
-void AppendPlain(Words& words, int value) {
+void AppendPlain(Words& words, int64_t value) {
     words.push_back({std::to_wstring(value), false});
 }
 

@@ -31,15 +31,14 @@ ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& opt
     if (sequence.frameCount <= 0) return span;
 
     const bool exact = options.rangeExact;
-    const int64_t start = exact || options.rangeStart > 0 ? options.rangeStart : int64_t{sequence.firstNumber};
-    const int64_t end = exact || options.rangeEnd > 0 ? options.rangeEnd : int64_t{sequence.lastNumber};
+    const int64_t start = exact || options.rangeStart > 0 ? options.rangeStart : sequence.firstNumber;
+    const int64_t end = exact || options.rangeEnd > 0 ? options.rangeEnd : sequence.lastNumber;
     // Exactly as the timeline's markers take the same two numbers.
     const FrameIndexRange indexes = TypedRangeIndexes(sequence, start, end);
 
     span.firstIndex = indexes.first;
     span.lastIndex = indexes.last;
-    // A frame's own number is one of the sequence's, within 32 bits.
-    span.startNumber = static_cast<int32_t>(NumberOfFrame(sequence, indexes.first));
+    span.startNumber = NumberOfFrame(sequence, indexes.first);
     span.frameTotal = indexes.last - indexes.first + 1;
     return span;
 }
@@ -55,8 +54,10 @@ bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span, F
     const std::wstring head = sequence.folder + rule.separator + sequence.prefix;
     std::wstring expected;
     for (int64_t index = span.firstIndex; index <= span.lastIndex; ++index) {
-        const int64_t number = int64_t{span.startNumber} + (index - span.firstIndex);
-        if (number > INT32_MAX) return false;  // past what FFmpeg's counter can hold
+        // FFmpeg's start number and counter are C ints: a time stamp in
+        // milliseconds (or anything past 2^31 - 1) goes through a list.
+        if (span.startNumber > INT32_MAX - (index - span.firstIndex)) return false;
+        const int64_t number = span.startNumber + (index - span.firstIndex);
         const std::wstring& path = sequence.framePaths[static_cast<size_t>(index)];
         // A width longer than the path itself cannot match; don't build it.
         if (sequence.numberWidth > 0 && static_cast<size_t>(sequence.numberWidth) > path.size()) return false;

@@ -10,7 +10,7 @@
 struct ExportSpan {
     int32_t firstIndex = 0;   // into framePaths
     int32_t lastIndex = 0;    // inclusive
-    int32_t startNumber = 0;  // frame number of firstIndex: firstNumber + firstIndex
+    int64_t startNumber = 0;  // the own number of the frame at firstIndex
     int32_t frameTotal = 0;   // lastIndex - firstIndex + 1
 };
 

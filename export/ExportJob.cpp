@@ -21,6 +21,7 @@
 #include "export/ScopedHandle.h"
 #include "export/TemporaryOutput.h"
 #include "export/TemporaryOutputName.h"
+#include "export/UndecodedFrameNames.h"
 #include "export/Utf8Text.h"
 
 ExportJob exportJob;
@@ -133,6 +134,60 @@ std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpa
     return HeldFrameTimes(holes, span.firstIndex, span.lastIndex);
 }
 
+// FFmpeg's merged output of one more run, as it comes, into tally; the run
+// is published like the export's, so a Cancel ends it too.
+void RunNamingPass(const std::wstring& commandLine, DecodedFrameTally& tally) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ScopedHandle readEnd;
+    ScopedHandle writeEnd;
+    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return;
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateBoundProcess(writable.data(), startup, process);
+    writeEnd.Close();
+    if (!started) return;
+    ScopedHandle processHandle(process.hProcess);
+    ScopedHandle threadHandle(process.hThread);
+    PublishProcess(processHandle.Get());
+    char buffer[4096];
+    DWORD bytesRead = 0;
+    while (!exportJob.cancelRequested.load() && ReadFile(readEnd.Get(), buffer, sizeof(buffer), &bytesRead, nullptr) &&
+           bytesRead > 0) {
+        tally.Feed(buffer, bytesRead);
+    }
+    tally.Finish();
+    readEnd.Close();
+    AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
+    PublishProcess(nullptr);
+}
+
+// Which frames FFmpeg could not decode: its output names none, so the span's
+// frames are read once more, each a second long, and the seconds that show
+// no frame say which (see UndecodedFrameNames.h). Empty when that run could
+// not tell.
+std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
+    if (work.spanPaths.empty() || work.encoderPath.empty()) return {};
+    const std::wstring listPath = WriteSecondsFrameList(work.spanPaths);
+    if (listPath.empty()) return {};
+    std::wstring commandLine = L"\"" + work.encoderPath + L"\"";
+    for (const std::wstring& word : NamingPassArguments(listPath)) {
+        // A Windows path cannot hold a double quote; the other words are bare.
+        commandLine += word == listPath ? L" \"" + word + L"\"" : L" " + word;
+    }
+    DecodedFrameTally tally(static_cast<int32_t>(work.spanPaths.size()));
+    RunNamingPass(commandLine, tally);
+    DeleteFileW(listPath.c_str());
+    return FramesAtPlaces(work.spanPaths, work.spanNumbers, tally.PlacesWithoutFrame());
+}
+
 ExportDoneKind DoneKindOf(ExportEnding ending) {
     switch (ending) {
     case ExportEnding::Complete: return kExportComplete;
@@ -197,6 +252,11 @@ void RunExportJob(ExportWork work) {
     processHandle.Close();
     threadHandle.Close();
     DeleteFrameList(work.frameListPath);
+    // Only a whole run with frames FFmpeg could not decode needs their names.
+    std::vector<UndecodedFrame> undecoded;
+    if (exitCode == 0 && transcript.UndecodedFrames() > 0 && !exportJob.cancelRequested.load()) {
+        undecoded = NameUndecodedFrames(work);
+    }
 
     ExportLogEntry log = LogEntryFor(work);
     log.ffmpegStarted = true;
@@ -216,7 +276,10 @@ void RunExportJob(ExportWork work) {
     run.expectedFrames = work.frameTotal;
     run.undecodedFrames = transcript.UndecodedFrames();
     run.ffmpegReason = WideFromUtf8(transcript.TellingErrorLine());
-    const ExportVerdict verdict = JudgeFinishedRun(run);
+    ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
+        verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
+    }
     if (verdict.ending == ExportEnding::Failed) {
         DeleteTemporaryOutput(work.temporaryPath);
         EndJob(work, log, transcript, kExportFailed, verdict.text, kEndTextSize);
@@ -268,6 +331,12 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     }
     work.commandLine =
         BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
+    work.encoderPath = encoderPath;
+    if (span.frameTotal > 0 && static_cast<size_t>(span.lastIndex) < sequence.framePaths.size()) {
+        work.spanPaths.assign(sequence.framePaths.begin() + span.firstIndex,
+                              sequence.framePaths.begin() + span.lastIndex + 1);
+        work.spanNumbers = SpanNumbers(sequence, span.firstIndex, span.lastIndex);
+    }
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include "export/ExportOptions.h"
 #include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
@@ -64,6 +65,11 @@ struct ExportWork {
     std::wstring logPath;        // last_export.log; empty: no log
     int32_t formatIndex = 0;     // the container the temporary file must turn out to be
     double framesPerSecond = 24; // the export's rate, which turns FFmpeg's time= into frames
+    // For naming frames FFmpeg could not decode: the FFmpeg to ask, and the
+    // span's frames (paths and own numbers, one entry each, holds aside).
+    std::wstring encoderPath;
+    std::vector<std::wstring> spanPaths;
+    std::vector<int64_t> spanNumbers;
 };
 
 // For tests: when set, every worker calls it first, before it looks at the

@@ -14,8 +14,8 @@ struct ExportOptions {
     int32_t formatIndex = 0;
     int32_t gpuIndex = 0;
     int32_t alphaIndex = 0;
-    int32_t rangeStart = 0;
-    int32_t rangeEnd = 0;
+    int64_t rangeStart = 0;
+    int64_t rangeEnd = 0;
     bool rangeExact = false;
 };
 

@@ -21,8 +21,11 @@ struct ExportRunResult {
 
 // progress(done, total) runs on the calling thread for every "frame=" value.
 // cancel is polled at least every 100 ms; once it is true FFmpeg is stopped
-// and waited for (no orphan process), and the run ends cancelled.
+// and waited for (no orphan process), and the run ends cancelled. holdGaps:
+// the frame before each hole inside the span is shown for the length of the
+// hole, as the window's Yes to its missing-frames question does; otherwise
+// holes are skipped.
 ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
                           const std::wstring& outputPath, const std::wstring& encoderPath,
                           const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel);
+                          const std::atomic<bool>& cancel, bool holdGaps = false);

@@ -41,3 +41,20 @@ std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const E
     }
     return listPath;
 }
+
+std::wstring WriteSecondsFrameList(const std::vector<std::wstring>& framePaths) {
+    std::wstring listPath = FrameListPath();
+    listPath.insert(listPath.size() - 4, L".names");  // before ".txt"
+    std::vector<std::string> utf8Paths;
+    utf8Paths.reserve(framePaths.size());
+    for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(path));
+    const std::string text = FrameListText(utf8Paths, 1.0);
+    FILE* file = _wfopen(listPath.c_str(), L"wb");
+    if (!file) return std::wstring();
+    const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (fclose(file) != 0 || !written) {
+        DeleteFileW(listPath.c_str());
+        return std::wstring();
+    }
+    return listPath;
+}

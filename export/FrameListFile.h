@@ -21,3 +21,7 @@ std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const E
 // frameTimes[i] frame durations.
 std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options,
                             const std::vector<int64_t>& frameTimes);
+// The frames as a list in which each lasts one second, for the run that finds
+// which frames FFmpeg could not decode (UndecodedFrameNames.h); a name of its
+// own, never the export's list. Empty when it cannot be written.
+std::wstring WriteSecondsFrameList(const std::vector<std::wstring>& framePaths);

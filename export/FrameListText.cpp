@@ -92,17 +92,25 @@ std::string FrameListText(const std::vector<std::string>& utf8Paths, double fram
 
 std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration,
                           const std::vector<int64_t>& frameTimes, int64_t maxExtraEntries) {
+    std::vector<std::string> quotedNames;
+    quotedNames.reserve(utf8Paths.size());
+    for (const std::string& path : utf8Paths) quotedNames.push_back(ConcatFileName(path));
+    return FrameListTextOfQuoted(quotedNames, frameDuration, frameTimes, maxExtraEntries);
+}
+
+std::string FrameListTextOfQuoted(const std::vector<std::string>& quotedNames, double frameDuration,
+                                  const std::vector<int64_t>& frameTimes, int64_t maxExtraEntries) {
     const std::string durationLine = "duration " + FormatSeconds(frameDuration) + "\n";
     std::string text = "ffconcat version 1.0\n";
     int64_t extraLeft = maxExtraEntries;
-    for (size_t i = 0; i < utf8Paths.size(); ++i) {
-        const std::string fileLine = "file '" + ConcatFileName(utf8Paths[i]) + "'\n";
+    for (size_t i = 0; i < quotedNames.size(); ++i) {
+        const std::string fileLine = "file '" + quotedNames[i] + "'\n";
         const int64_t times = i < frameTimes.size() && frameTimes[i] > 1 ? frameTimes[i] : 1;
         const int64_t extra = std::min(times - 1, std::max<int64_t>(extraLeft, 0));
         extraLeft -= extra;
         for (int64_t repeat = 0; repeat < extra; ++repeat) text += fileLine + durationLine;
         text += fileLine;
-        if (i + 1 >= utf8Paths.size()) break;
+        if (i + 1 >= quotedNames.size()) break;
         const int64_t rest = times - extra;
         // From the exact frame duration, not a sum of rounded ones.
         text += rest == 1 ? durationLine

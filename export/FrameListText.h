@@ -24,3 +24,7 @@ std::string FrameListText(const std::vector<std::string>& utf8Paths, double fram
 constexpr int64_t kHeldEntryLimit = 1000000;
 std::string FrameListText(const std::vector<std::string>& utf8Paths, double frameDuration,
                           const std::vector<int64_t>& frameTimes, int64_t maxExtraEntries = kHeldEntryLimit);
+// The same from names already quoted for a "file" line: on Linux a backslash
+// is part of a name, so the POSIX writer quotes its paths its own way.
+std::string FrameListTextOfQuoted(const std::vector<std::string>& quotedNames, double frameDuration,
+                                  const std::vector<int64_t>& frameTimes, int64_t maxExtraEntries = kHeldEntryLimit);

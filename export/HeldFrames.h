@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 #include "sequence/MissingFrames.h"
+#include "sequence/SequenceRecord.h"
 
 // Holding the frame before each hole for the length of the hole keeps a shot
 // with missing frames at its full length (and in sync with its sound).
@@ -10,6 +11,10 @@
 // when every hole inside the span is held: 1 + the hole's length for the
 // frame before a hole, 1 for every other frame.
 std::vector<int64_t> HeldFrameTimes(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex);
+
+// The same for the frames firstIndex ... lastIndex of a loaded sequence, its
+// holes read from the names; empty when no hole lies inside the span.
+std::vector<int64_t> HeldFrameTimesOf(const SequenceRecord& sequence, int32_t firstIndex, int32_t lastIndex);
 
 // The frame times of the whole held span: as many as its numbers, the
 // progress total of a held export.

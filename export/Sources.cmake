@@ -8,6 +8,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/TemporaryOutputName.cpp
   export/ExportTexts.cpp
   export/ExportVerdict.cpp
+  export/UndecodedFrameNames.cpp
   export/FfmpegTranscript.cpp
   export/FfmpegFacts.cpp
   export/EncoderAvailability.cpp

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "export/ExportVerdict.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
+#include "export/HeldFrames.h"
 #include "export/ProgressParser.h"
 #include "export/TemporaryOutput.h"
+#include "export/UndecodedFrameNames.h"
 #include "export/Utf8Text.h"
 #include "posix/ChildProcess.h"
 #include "posix/NativePath.h"
@@ -139,6 +142,48 @@ bool AwaitExit(ChildProcess& ffmpeg, const std::atomic<bool>& cancel, millisecon
     return ffmpeg.WaitFor(milliseconds(0));
 }
 
+// Which frames FFmpeg could not decode: its output names none, so the span's
+// frames are read once more, each a second long, and the seconds that show
+// no frame say which (see UndecodedFrameNames.h). Empty when that run could
+// not tell or a cancel came.
+std::vector<UndecodedFrame> NameUndecodedFrames(const SequenceRecord& sequence, const ExportSpan& span,
+                                                const std::wstring& encoderPath, const std::atomic<bool>& cancel) {
+    if (span.frameTotal <= 0 || static_cast<size_t>(span.lastIndex) >= sequence.framePaths.size()) return {};
+    const std::vector<std::wstring> spanPaths(sequence.framePaths.begin() + span.firstIndex,
+                                              sequence.framePaths.begin() + span.lastIndex + 1);
+    const std::wstring listPath = WriteSecondsFrameList(spanPaths);
+    if (listPath.empty()) return {};
+    std::vector<std::string> argv = {NativeFromWide(encoderPath)};
+    for (const std::wstring& word : NamingPassArguments(listPath)) argv.push_back(NativeFromWide(word));
+
+    DecodedFrameTally tally(span.frameTotal);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) == 0) {
+        ScopedFd readEnd(pipeEnds[0]);
+        ScopedFd writeEnd(pipeEnds[1]);
+        int startError = 0;
+        ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), startError);
+        writeEnd.Close();
+        char buffer[4096];
+        while (ffmpeg.Started() && !cancel.load()) {
+            pollfd watch = {readEnd.Get(), POLLIN, 0};
+            const int ready = poll(&watch, 1, static_cast<int>(kCancelPoll.count()));
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) continue;
+            const ssize_t n = read(readEnd.Get(), buffer, sizeof(buffer));
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;
+            tally.Feed(buffer, static_cast<size_t>(n));
+        }
+        tally.Finish();
+        if (ffmpeg.Started() && !AwaitExit(ffmpeg, cancel, kExitWait)) ffmpeg.Stop(kStopGrace);
+    }
+    unlink(NativeFromWide(listPath).c_str());
+    if (cancel.load()) return {};
+    return FramesAtPlaces(spanPaths, SpanNumbers(sequence, span.firstIndex, span.lastIndex),
+                          tally.PlacesWithoutFrame());
+}
+
 ExportRunResult Cancelled(ExportRunResult result) {
     result.success = false;
     result.cancelled = true;
@@ -151,10 +196,15 @@ ExportRunResult Cancelled(ExportRunResult result) {
 ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
                           const std::wstring& outputPath, const std::wstring& encoderPath,
                           const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel) {
+                          const std::atomic<bool>& cancel, bool holdGaps) {
     ExportRunResult result;
     const ExportSpan span = ExportSpanOf(sequence, options);
-    result.frameTotal = span.frameTotal;
+    // A held span ends with as many frame times as it has numbers.
+    const std::vector<int64_t> frameTimes =
+        holdGaps ? HeldFrameTimesOf(sequence, span.firstIndex, span.lastIndex) : std::vector<int64_t>();
+    result.frameTotal = frameTimes.empty()
+                            ? span.frameTotal
+                            : static_cast<int>(std::min<int64_t>(TotalFrameTimes(frameTimes), INT32_MAX));
     if (cancel.load()) return Cancelled(result);
 
     struct stat outputStatus;
@@ -171,11 +221,11 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     }
     files.temporary = temporary.path;
 
-    if (NeedsFrameList(sequence, options, kPosixPaths)) {
+    if (!frameTimes.empty() || NeedsFrameList(sequence, options, kPosixPaths)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
-        files.frameList = WriteFrameList(frames, options);
+        files.frameList = WriteFrameList(frames, options, frameTimes);
         if (files.frameList.empty()) {
             result.message = FrameListFailedText(errno);
             return result;
@@ -221,6 +271,11 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     }
     ffmpeg.WaitFor(milliseconds(-1));
     reading.transcript.Finish();
+    // Only a whole run with frames FFmpeg could not decode needs their names.
+    std::vector<UndecodedFrame> undecoded;
+    if (ffmpeg.ExitCode() == 0 && reading.transcript.UndecodedFrames() > 0 && !cancel.load()) {
+        undecoded = NameUndecodedFrames(sequence, span, encoderPath, cancel);
+    }
 
     // Read once: the file decision and the text must agree.
     if (cancel.load()) return Cancelled(result);
@@ -232,7 +287,10 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     run.expectedFrames = result.frameTotal;
     run.undecodedFrames = reading.transcript.UndecodedFrames();
     run.ffmpegReason = WideFromUtf8(reading.transcript.TellingErrorLine());
-    const ExportVerdict verdict = JudgeFinishedRun(run);
+    ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
+        verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
+    }
     if (verdict.ending == ExportEnding::Failed) {
         result.message = verdict.text;
         return result;

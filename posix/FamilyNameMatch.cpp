@@ -1,6 +1,5 @@
 #include "posix/FamilyNameMatch.h"
 
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -19,7 +18,7 @@ bool EqualFolded(const char* a, const std::string& b, size_t length) {
 
 }  // namespace
 
-bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number,
+bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int64_t& number,
                    DigitRun& digits) {
     const void* lastDot = length == 0 ? nullptr : memrchr(name, '.', length);
     if (!lastDot) return false;
@@ -32,15 +31,16 @@ bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, 
     if (runStart == dot) return false;
     if (!EqualFolded(name, family.prefix, runStart)) return false;
 
-    long long value = 0;
+    int64_t value = 0;
     for (size_t i = runStart; i < dot; ++i) {
-        value = value * 10 + (name[i] - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;
+        const int digit = name[i] - '0';
+        if (value > (INT64_MAX - digit) / 10) {
+            value = INT64_MAX;
             break;
         }
+        value = value * 10 + digit;
     }
-    number = static_cast<int32_t>(value);
+    number = value;
     digits = DigitRunOf(name + runStart, static_cast<int32_t>(dot - runStart));
     return true;
 }

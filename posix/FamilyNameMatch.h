@@ -17,7 +17,7 @@ struct NativeFamily {
 
 // True when name (no folder part) carries a frame number between a prefix
 // and an extension equal to the family's; number is then its value, limited
-// to 2147483647 as ParseFrameName limits it.
+// to INT64_MAX as ParseFrameName limits it.
 // digits then tells how the number is spelled (see NumberWidth.h).
-bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int32_t& number,
+bool MatchesFamily(const NativeFamily& family, const char* name, size_t length, int64_t& number,
                    DigitRun& digits);

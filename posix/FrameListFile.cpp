@@ -27,16 +27,20 @@ std::string ListTemplate() {
 // backslash is an ordinary character of a name (the shared writer turns it
 // into '/', which is right only for Windows paths), and inside single quotes
 // the concat reader takes it as it is.
-void AppendFileLine(std::string& text, const std::string& nativePath) {
-    text += "file '";
+std::string QuotedName(const std::string& nativePath) {
+    std::string name;
     for (char c : nativePath) {
         if (c == '\'') {
-            text += "'\\''";
+            name += "'\\''";
         } else {
-            text += c;
+            name += c;
         }
     }
-    text += "'\n";
+    return name;
+}
+
+void AppendFileLine(std::string& text, const std::string& nativePath) {
+    text += "file '" + QuotedName(nativePath) + "'\n";
 }
 
 // "%.8f" with '.' whatever the locale: to_chars never consults it, and like
@@ -59,6 +63,17 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+std::wstring WriteListFile(const std::string& text) {
+    std::string path = ListTemplate();
+    const ScopedFd file(mkostemps(&path[0], 4, O_CLOEXEC));
+    if (!file.Valid()) return std::wstring();
+    if (!WriteAll(file.Get(), text)) {
+        unlink(path.c_str());
+        return std::wstring();
+    }
+    return WideFromNative(path);
+}
+
 }  // namespace
 
 // On POSIX the path is unique to this call and empty when no list could be
@@ -71,12 +86,22 @@ std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const E
         if (i + 1 < framePaths.size()) text += duration;
     }
 
-    std::string path = ListTemplate();
-    const ScopedFd file(mkostemps(&path[0], 4, O_CLOEXEC));
-    if (!file.Valid()) return std::wstring();
-    if (!WriteAll(file.Get(), text)) {
-        unlink(path.c_str());
-        return std::wstring();
-    }
-    return WideFromNative(path);
+    return WriteListFile(text);
+}
+
+std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options,
+                            const std::vector<int64_t>& frameTimes) {
+    if (frameTimes.empty()) return WriteFrameList(framePaths, options);
+    std::vector<std::string> quotedNames;
+    quotedNames.reserve(framePaths.size());
+    for (const std::wstring& path : framePaths) quotedNames.push_back(QuotedName(NativeFromWide(path)));
+    return WriteListFile(
+        FrameListTextOfQuoted(quotedNames, FrameDuration(FrameRateArgument(options.fpsIndex)), frameTimes));
+}
+
+std::wstring WriteSecondsFrameList(const std::vector<std::wstring>& framePaths) {
+    std::vector<std::string> quotedNames;
+    quotedNames.reserve(framePaths.size());
+    for (const std::wstring& path : framePaths) quotedNames.push_back(QuotedName(NativeFromWide(path)));
+    return WriteListFile(FrameListTextOfQuoted(quotedNames, 1.0, {}));
 }

@@ -19,29 +19,35 @@ bool IsAscii(const char* bytes, size_t length) {
     return true;
 }
 
-// The positions of numbers in ascending order of their values: an LSD radix
-// sort of (number, position) keys, linear however many frames, with the
-// passes over bytes that every number shares left out.
-std::vector<uint32_t> OrderByNumber(const std::vector<int32_t>& numbers) {
-    std::vector<uint64_t> keys(numbers.size());
-    uint32_t differing = 0;
+// The positions of numbers in ascending order of their values (equal values
+// in the order they came): a stable LSD radix sort of (number, position)
+// pairs, linear however many frames, with the passes over bytes that every
+// number shares left out - a folder of time stamps shares most of them.
+std::vector<uint32_t> OrderByNumber(const std::vector<int64_t>& numbers) {
+    struct Keyed {
+        uint64_t key;
+        uint32_t position;
+    };
+    std::vector<Keyed> keys(numbers.size());
+    uint64_t differing = 0;
+    const uint64_t signBit = uint64_t{1} << 63;
     for (uint32_t i = 0; i < keys.size(); ++i) {
         // The sign bit flipped: a negative number (never from a name) sorts first.
-        const uint32_t value = static_cast<uint32_t>(numbers[i]) ^ 0x80000000u;
-        differing |= value ^ (static_cast<uint32_t>(numbers[0]) ^ 0x80000000u);
-        keys[i] = (static_cast<uint64_t>(value) << 32) | i;
+        const uint64_t value = static_cast<uint64_t>(numbers[i]) ^ signBit;
+        differing |= value ^ (static_cast<uint64_t>(numbers[0]) ^ signBit);
+        keys[i] = {value, i};
     }
-    std::vector<uint64_t> sorted(keys.size());
-    for (int shift = 32; shift < 64; shift += 8) {
-        if (((differing >> (shift - 32)) & 0xFFu) == 0) continue;
+    std::vector<Keyed> sorted(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFFu) == 0) continue;
         size_t count[257] = {};
-        for (uint64_t key : keys) ++count[((key >> shift) & 0xFFu) + 1];
+        for (const Keyed& keyed : keys) ++count[((keyed.key >> shift) & 0xFFu) + 1];
         for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-        for (uint64_t key : keys) sorted[count[(key >> shift) & 0xFFu]++] = key;
+        for (const Keyed& keyed : keys) sorted[count[(keyed.key >> shift) & 0xFFu]++] = keyed;
         keys.swap(sorted);
     }
     std::vector<uint32_t> order(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) order[i] = static_cast<uint32_t>(keys[i]);
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].position;
     return order;
 }
 
@@ -66,7 +72,7 @@ FramePathCollector::FramePathCollector(const std::wstring& folder) : head_(JoinP
 
 FramePathCollector::~FramePathCollector() { StopHelper(); }
 
-void FramePathCollector::Add(int32_t number, const char* name, size_t length) {
+void FramePathCollector::Add(int64_t number, const char* name, size_t length) {
     current_.found.push_back({number, static_cast<uint32_t>(current_.names.size()), static_cast<uint32_t>(length)});
     current_.names.append(name, length);
     if (current_.found.size() < kBatchSize) return;

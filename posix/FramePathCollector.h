@@ -20,21 +20,21 @@ public:
     FramePathCollector(const FramePathCollector&) = delete;
     FramePathCollector& operator=(const FramePathCollector&) = delete;
 
-    void Add(int32_t number, const char* name, size_t length);
+    void Add(int64_t number, const char* name, size_t length);
 
     // The paths in number order (equal numbers in no particular order) and
     // the lowest and highest number; the collector is spent afterwards.
     struct Frames {
         std::vector<std::wstring> paths;
-        std::vector<int32_t> numbers;  // of each path
-        int32_t firstNumber = 0;
-        int32_t lastNumber = 0;
+        std::vector<int64_t> numbers;  // of each path
+        int64_t firstNumber = 0;
+        int64_t lastNumber = 0;
     };
     Frames Finish();
 
 private:
     struct Found {
-        int32_t number;
+        int64_t number;
         uint32_t offset;  // into the batch's names
         uint32_t length;
     };
@@ -52,7 +52,7 @@ private:
     Batch current_;
     // Written by whichever thread builds, in the order the names came.
     std::vector<std::wstring> paths_;
-    std::vector<int32_t> numbers_;
+    std::vector<int64_t> numbers_;
 
     std::thread helper_;
     std::mutex mutex_;

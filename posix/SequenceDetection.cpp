@@ -51,7 +51,7 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     FolderListing listing(NativeFromWide(folder));
     const char* name = nullptr;
     size_t length = 0;
-    int32_t number = 0;
+    int64_t number = 0;
     DigitRun digits;
     // An unpadded chosen name (f_1000) takes its width from the family's
     // padded names, which only a first pass over the folder can tell.

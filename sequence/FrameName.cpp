@@ -1,6 +1,6 @@
 #include "sequence/FrameName.h"
 
-#include <climits>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -15,14 +15,17 @@ wchar_t FoldAscii(wchar_t c) {
 
 // iswdigit may accept digits of other scripts; only '0'-'9' carry a value,
 // and the reading stops at the first character that is not one of them.
-int32_t DecimalValue(const std::wstring& digits) {
-    long long value = 0;
+// Past INT64_MAX the value stays there: more digits than 64 bits hold name no
+// frame a camera or renderer writes.
+int64_t DecimalValue(const std::wstring& digits) {
+    int64_t value = 0;
     for (wchar_t c : digits) {
         if (c < L'0' || c > L'9') break;
-        value = value * 10 + (c - L'0');
-        if (value > INT_MAX) return INT_MAX;
+        const int digit = c - L'0';
+        if (value > (INT64_MAX - digit) / 10) return INT64_MAX;
+        value = value * 10 + digit;
     }
-    return static_cast<int32_t>(value);
+    return value;
 }
 
 }  // namespace

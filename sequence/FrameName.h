@@ -8,7 +8,8 @@ struct FrameName {
     std::wstring prefix;
     std::wstring digits;
     std::wstring extension;
-    int32_t number = 0;
+    // 64-bit: cameras name frames by millisecond time stamps (img_1702800000000).
+    int64_t number = 0;
     int32_t digitCount = 0;
     bool hasNumber = false;
 };

@@ -1,6 +1,7 @@
 #include "sequence/FrameNumbers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -16,23 +17,29 @@ int32_t Clamped(int64_t index, int32_t last) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(index, 0), last));
 }
 
+// number - firstNumber without overflow: typed numbers run to either end of
+// 64 bits, and a time-stamp sequence starts near the top.
+int32_t PositionOf(const SequenceRecord& sequence, int64_t number, int32_t last) {
+    if (number <= sequence.firstNumber) return 0;
+    const uint64_t offset = static_cast<uint64_t>(number) - static_cast<uint64_t>(sequence.firstNumber);
+    return offset >= static_cast<uint64_t>(last) ? last : static_cast<int32_t>(offset);
+}
+
 // The first frame whose number is at least number (the last frame when none is).
 int32_t IndexAtOrAfter(const SequenceRecord& sequence, int64_t number) {
     const int32_t last = LastIndex(sequence);
-    if (!ByOwnNumber(sequence)) return Clamped(number - sequence.firstNumber, last);
+    if (!ByOwnNumber(sequence)) return PositionOf(sequence, number, last);
     const auto& numbers = sequence.frameNumbers;
-    const auto found = std::lower_bound(numbers.begin(), numbers.end(), number,
-                                        [](int32_t frame, int64_t wanted) { return frame < wanted; });
+    const auto found = std::lower_bound(numbers.begin(), numbers.end(), number);
     return Clamped(found - numbers.begin(), last);
 }
 
 // The last frame whose number is at most number (the first frame when none is).
 int32_t IndexAtOrBefore(const SequenceRecord& sequence, int64_t number) {
     const int32_t last = LastIndex(sequence);
-    if (!ByOwnNumber(sequence)) return Clamped(number - sequence.firstNumber, last);
+    if (!ByOwnNumber(sequence)) return PositionOf(sequence, number, last);
     const auto& numbers = sequence.frameNumbers;
-    const auto found = std::upper_bound(numbers.begin(), numbers.end(), number,
-                                        [](int64_t wanted, int32_t frame) { return wanted < frame; });
+    const auto found = std::upper_bound(numbers.begin(), numbers.end(), number);
     return Clamped((found - numbers.begin()) - 1, last);
 }
 
@@ -42,7 +49,7 @@ int64_t NumberOfFrame(const SequenceRecord& sequence, int32_t index) {
     if (ByOwnNumber(sequence) && index >= 0 && index < sequence.frameCount) {
         return sequence.frameNumbers[static_cast<size_t>(index)];
     }
-    return int64_t{sequence.firstNumber} + index;
+    return sequence.firstNumber + index;
 }
 
 FrameIndexRange TypedRangeIndexes(const SequenceRecord& sequence, int64_t from, int64_t to) {

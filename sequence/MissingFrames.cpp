@@ -9,7 +9,7 @@ bool operator==(const FrameHole& a, const FrameHole& b) {
     return a.beforeIndex == b.beforeIndex && a.firstMissing == b.firstMissing && a.lastMissing == b.lastMissing;
 }
 
-int64_t HoleLength(const FrameHole& hole) { return int64_t{hole.lastMissing} - hole.firstMissing + 1; }
+int64_t HoleLength(const FrameHole& hole) { return hole.lastMissing - hole.firstMissing + 1; }
 
 int64_t MissingCount(const std::vector<FrameHole>& holes) {
     int64_t count = 0;
@@ -17,24 +17,21 @@ int64_t MissingCount(const std::vector<FrameHole>& holes) {
     return count;
 }
 
-std::vector<FrameHole> HolesBetween(const std::vector<int32_t>& numbers) {
+std::vector<FrameHole> HolesBetween(const std::vector<int64_t>& numbers) {
     std::vector<FrameHole> holes;
     for (size_t i = 1; i < numbers.size(); ++i) {
-        // 64-bit: the step from 0 to 2147483647 must not wrap.
         const int64_t before = numbers[i - 1];
         const int64_t after = numbers[i];
-        if (after < before) return {};
-        if (after - before > 1) {
-            holes.push_back({static_cast<int32_t>(i - 1), static_cast<int32_t>(before + 1),
-                             static_cast<int32_t>(after - 1)});
-        }
+        if (after < before || before < 0) return {};
+        // Both at least 0, so the step cannot wrap.
+        if (after - before > 1) holes.push_back({static_cast<int32_t>(i - 1), before + 1, after - 1});
     }
     return holes;
 }
 
 std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence) {
     if (!sequence.loaded || sequence.framePaths.size() < 2) return {};
-    std::vector<int32_t> numbers;
+    std::vector<int64_t> numbers;
     numbers.reserve(sequence.framePaths.size());
     for (const std::wstring& path : sequence.framePaths) {
         const size_t slash = path.find_last_of(L"\\/");

@@ -7,21 +7,21 @@
 // its frames: a render that failed on a few frames leaves these behind.
 struct FrameHole {
     int32_t beforeIndex = 0;   // the frame just before the hole; the one after it is beforeIndex + 1
-    int32_t firstMissing = 0;  // the first number no file carries
-    int32_t lastMissing = 0;   // the last one, at least firstMissing
+    int64_t firstMissing = 0;  // the first number no file carries
+    int64_t lastMissing = 0;   // the last one, at least firstMissing
 };
 
 bool operator==(const FrameHole& a, const FrameHole& b);
 
-// How many numbers the hole leaves out, in 64 bits: a hole may run from 1 to
-// 2147483646.
+// How many numbers the hole leaves out. Frame numbers are never negative, so
+// even a hole from 1 to 2^63 - 2 has a count.
 int64_t HoleLength(const FrameHole& hole);
 int64_t MissingCount(const std::vector<FrameHole>& holes);
 
 // The holes between consecutive frame numbers, in frame order. Equal numbers
 // (f1.png beside f01.png) leave no hole; numbers that fall anywhere do not
 // say which frames are missing, so they give none at all.
-std::vector<FrameHole> HolesBetween(const std::vector<int32_t>& numbers);
+std::vector<FrameHole> HolesBetween(const std::vector<int64_t>& numbers);
 
 // The holes of a loaded sequence, read from the number each frame's file
 // name carries (the path's last component, after '\' or '/'). A sequence in

@@ -1,6 +1,7 @@
 #include "sequence/SequenceDecision.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 FamilyScan BeginFamilyScan(const std::wstring& folder, const FrameName& chosen) {
@@ -70,7 +71,7 @@ namespace {
 
 struct AcceptedFile {
     std::wstring path;
-    int32_t number = 0;
+    int64_t number = 0;
     bool hasNumber = false;
 };
 
@@ -103,7 +104,7 @@ SequenceRecord AssembleSelection(const std::wstring& folder, const std::vector<S
         record.firstNumber = accepted.front().number;
         record.lastNumber = accepted.back().number;
         for (size_t i = 1; i < accepted.size() && consecutive; ++i) {
-            consecutive = static_cast<int64_t>(accepted[i].number) == static_cast<int64_t>(accepted[i - 1].number) + 1;
+            consecutive = accepted[i - 1].number < INT64_MAX && accepted[i].number == accepted[i - 1].number + 1;
         }
     } else {
         // wchar_t comparison is ordinal code-unit order on Windows (UTF-16).

@@ -10,7 +10,7 @@
 // folder listing and file queries so they can be tested anywhere.
 
 struct FrameEntry {
-    int32_t number = 0;
+    int64_t number = 0;
     DigitRun digits;
     std::wstring path;
 };

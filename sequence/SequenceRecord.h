@@ -11,15 +11,15 @@ struct SequenceRecord {
     std::wstring prefix;
     std::wstring extension;
     int32_t numberWidth = 0;
-    int32_t firstNumber = 0;
-    int32_t lastNumber = 0;
+    int64_t firstNumber = 0;
+    int64_t lastNumber = 0;
     int32_t frameCount = 0;
     uint32_t imageWidth = 0;
     uint32_t imageHeight = 0;
     std::vector<std::wstring> framePaths;
     // Each frame's own number, in frame order, when every name carries one;
     // empty when frames are counted by position (firstNumber + index).
-    std::vector<int32_t> frameNumbers;
+    std::vector<int64_t> frameNumbers;
     bool loaded = false;
     bool explicitList = false;
 

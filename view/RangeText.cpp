@@ -9,7 +9,7 @@ bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 
 }  // namespace
 
-int32_t ParseRangeNumber(const std::wstring& text) {
+int64_t ParseRangeNumber(const std::wstring& text) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     bool negative = false;
@@ -17,14 +17,17 @@ int32_t ParseRangeNumber(const std::wstring& text) {
         negative = text[i] == L'-';
         ++i;
     }
-    // Accumulated as a magnitude in 64 bits and capped just past the int32
+    // Accumulated as an unsigned magnitude and capped just past the int64
     // range, so any number of digits saturates instead of wrapping.
-    constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t magnitude = 0;
+    constexpr uint64_t kCap = uint64_t{std::numeric_limits<int64_t>::max()} + 1;
+    uint64_t magnitude = 0;
     for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - L'0');
-        if (magnitude > kCap) magnitude = kCap;
+        const uint64_t digit = static_cast<uint64_t>(text[i] - L'0');
+        magnitude = magnitude > (kCap - digit) / 10 ? kCap : magnitude * 10 + digit;
     }
-    if (negative) return static_cast<int32_t>(-magnitude);  // -2^31 fits exactly
-    return static_cast<int32_t>(magnitude < kCap ? magnitude : kCap - 1);
+    if (negative) {
+        // -2^63 fits exactly; anything smaller in magnitude is negated as a positive.
+        return magnitude >= kCap ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+    }
+    return magnitude >= kCap ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
 }

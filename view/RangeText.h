@@ -4,5 +4,6 @@
 
 // A typed frame number read the way wcstol reads base 10: leading blanks and a
 // sign accepted, stops at the first non-digit, no digits gives 0, values past
-// the 32-bit range saturate at its limits.
-int32_t ParseRangeNumber(const std::wstring& text);
+// the 64-bit range saturate at its limits (frame numbers may be time stamps
+// in milliseconds).
+int64_t ParseRangeNumber(const std::wstring& text);

@@ -242,8 +242,8 @@ void ShowRangeInEdits() {
 
 void ApplyRangeEdits() {
     if (updatingRangeEdits || dragMode != DragNone || !currentSequence.loaded) return;
-    const int32_t from = ParseRangeNumber(ReadFieldText(rangeStartEdit));
-    const int32_t to = ParseRangeNumber(ReadFieldText(rangeEndEdit));
+    const int64_t from = ParseRangeNumber(ReadFieldText(rangeStartEdit));
+    const int64_t to = ParseRangeNumber(ReadFieldText(rangeEndEdit));
     TimelineState state = ReadState();
     ApplyTypedRange(state, currentSequence, from, to);
     WriteState(state);

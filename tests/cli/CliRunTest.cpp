@@ -446,10 +446,13 @@ TEST_F(KadrixBinary, AFrameFfmpegCannotDecodeIsReportedWithExitCode4) {
     const Finished run = RunKadrix({out + "/shot_0001.png", "-o", out + "/v.mp4"});
     EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_TRUE(Contains(run.out, "wrote 48 frames in ")) << run.out;
+    // Named: FFmpeg's own words do not say which file it was.
     EXPECT_TRUE(Contains(Lines(run.err).back(),
-                         "kadrix: warning: Export finished with a warning: FFmpeg could not decode 1 frame"))
+                         "kadrix: warning: Export finished with a warning: FFmpeg could not decode frame 24 "
+                         "(shot_0024.png) and shows the next good frame in its place."))
         << run.err;
     EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "48");
+
     EXPECT_TRUE(Contains(RunKadrix({"--help"}).out, "  4    the video was written, but FFmpeg could not decode"));
 }
 
@@ -511,6 +514,112 @@ TEST_F(KadrixBinary, RangeNumbersAreTheNumbersInTheNames) {
     // Files 12 to 40 that exist: 29 numbers less the missing 30.
     EXPECT_TRUE(Contains(run.out, "wrote 28 frames in ")) << run.out;
     EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "28");
+}
+
+// One solid grey frame: shade is its level, 0-255.
+void MakeShadeFrame(const std::string& path, int shade) {
+    char colour[16];
+    snprintf(colour, sizeof colour, "0x%02x%02x%02x", shade, shade, shade);
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=" + std::string(colour) + ":s=64x48 -frames:v 1 " +
+                   Quoted(path)))
+        << "Debian's ffmpeg could not make " << path;
+}
+
+// The grey level of every frame of a video, in order (the middle pixel's green).
+std::vector<int> ShadesOf(const std::string& video) {
+    std::vector<int> shades;
+    for (const auto& pixel : PixelOfEachFrame(video, 32, 24)) shades.push_back(pixel[1]);
+    return shades;
+}
+
+// Each decoded shade within a few levels of the expected one: the encoder
+// rounds a flat grey by a level or two.
+void ExpectShades(const std::vector<int>& seen, const std::vector<int>& expected, const std::string& what) {
+    ASSERT_EQ(seen.size(), expected.size()) << what;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 5) << what << ", output frame " << i;
+}
+
+// Numbers past 32 bits (either side of 2^31; time stamps in milliseconds)
+// export every frame, in the order of the names' numbers, and --range names
+// them. FFmpeg's pattern reader stops at 2^31 - 1, so they go through a list.
+TEST_F(KadrixBinary, FrameNumbersPast32BitsExportEveryFrameInOrder) {
+    struct Case {
+        const char* folder;
+        std::vector<std::string> names;  // in number order; shades 40, 80, 120, 160
+        std::string range;               // the middle two frames
+    };
+    const Case cases[] = {
+        {"across-2-31", {"f_2147483646.png", "f_2147483647.png", "f_2147483648.png", "f_2147483649.png"},
+         "2147483647-2147483648"},
+        {"time-stamps",
+         {"img_1702800000000.png", "img_1702800000040.png", "img_1702800000080.png", "img_1702800000120.png"},
+         "1702800000040-1702800000080"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string out = FreshFolder(c.folder);
+        // Made last to first, so the listing's order is not the numbers' order by chance.
+        for (size_t i = c.names.size(); i-- > 0;) MakeShadeFrame(out + "/" + c.names[i], 40 * static_cast<int>(i + 1));
+
+        const Finished whole = RunKadrix({out + "/" + c.names[1], "-o", out + "/whole.mp4"});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        EXPECT_TRUE(Contains(whole.out, "wrote 4 frames in ")) << whole.out;
+        EXPECT_EQ(Probe(out + "/whole.mp4")["nb_read_frames"], "4");
+        ExpectShades(ShadesOf(out + "/whole.mp4"), {40, 80, 120, 160}, "the whole sequence");
+
+        const Finished range = RunKadrix({out + "/" + c.names[0], "-o", out + "/range.mp4", "--range", c.range});
+        ASSERT_EQ(range.exitCode, 0) << range.err;
+        EXPECT_TRUE(Contains(range.out, "wrote 2 frames in ")) << range.out;
+        ExpectShades(ShadesOf(out + "/range.mp4"), {80, 120}, "--range " + c.range);
+    }
+}
+
+// Holes in the numbers, an empty frame file among them, are named on stderr
+// and skipped, held or refused as --missing says.
+TEST_F(KadrixBinary, MissingFramesAreNamedAndSkippedHeldOrRefused) {
+    const std::string out = FreshFolder("missing");
+    for (int number = 1; number <= 12; ++number) {
+        if (number >= 6 && number <= 9) continue;
+        char name[32];
+        snprintf(name, sizeof name, "/m_%04d.png", number);
+        MakeShadeFrame(out + name, 15 * number);
+    }
+    WriteFile(out + "/m_0003.png", "");  // what a crashed render node leaves
+
+    const Finished skip = RunKadrix({out + "/m_0001.png", "-o", out + "/skip.mp4"});
+    ASSERT_EQ(skip.exitCode, 0) << skip.err;
+    EXPECT_TRUE(Contains(skip.err, "kadrix: 5 frames missing (3, 6\u2013" "9); skipped\n")) << skip.err;
+    EXPECT_TRUE(Contains(skip.out, "wrote 7 frames in ")) << skip.out;
+    ExpectShades(ShadesOf(out + "/skip.mp4"), {15, 30, 60, 75, 150, 165, 180}, "skip");
+
+    const Finished hold = RunKadrix({out + "/m_0001.png", "-o", out + "/hold.mp4", "--missing", "hold"});
+    ASSERT_EQ(hold.exitCode, 0) << hold.err;
+    EXPECT_TRUE(Contains(hold.err, "kadrix: 5 frames missing (3, 6\u2013" "9); held\n")) << hold.err;
+    EXPECT_TRUE(Contains(hold.out, "wrote 12 frames in ")) << hold.out;
+    EXPECT_EQ(Probe(out + "/hold.mp4")["nb_read_frames"], "12");
+    ExpectShades(ShadesOf(out + "/hold.mp4"), {15, 30, 30, 60, 75, 75, 75, 75, 75, 150, 165, 180}, "hold");
+
+    // A range without holes says nothing and exports as usual, even with fail.
+    const Finished whole = RunKadrix({out + "/m_0010.png", "-o", out + "/end.mp4", "--range", "10-12",
+                                      "--missing", "fail"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_FALSE(Contains(whole.err, "missing")) << whole.err;
+
+    WriteFile(out + "/kept.mp4", "old");
+    const Finished fail = RunKadrix({out + "/m_0001.png", "-o", out + "/kept.mp4", "--missing", "fail"});
+    EXPECT_EQ(fail.exitCode, 5) << fail.err;
+    EXPECT_EQ(fail.err, "kadrix: 5 frames missing (3, 6\u2013" "9); nothing was exported (--missing fail)\n");
+    EXPECT_EQ(fail.out, "");
+    EXPECT_EQ(ReadFile(out + "/kept.mp4"), "old");
+    const Finished failNew = RunKadrix({out + "/m_0001.png", "-o", out + "/new.mp4", "--missing=FAIL"});
+    EXPECT_EQ(failNew.exitCode, 5) << failNew.err;
+    EXPECT_FALSE(Exists(out + "/new.mp4"));
+    EXPECT_TRUE(TemporaryFilesIn(out).empty());
+
+    EXPECT_EQ(RunKadrix({out + "/m_0001.png", "-o", out + "/x.mp4", "--missing", "keep"}).exitCode, 2);
+    const std::string help = RunKadrix({"--help"}).out;
+    EXPECT_TRUE(Contains(help, "--missing M")) << help;
+    EXPECT_TRUE(Contains(help, "  5    frames are missing from the range and --missing fail was given")) << help;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(WholeVideoTest, AFrameFfmpegCannotDecodeEndsInAWarningNotComplete) {
     const std::wstring before = app->Status();
     ASSERT_TRUE(StartExportTo(*app, shots_ / L"t.mp4"));
     const std::wstring ending = WaitForExportEnd(*app, before, kExportTimeoutMs);
-    EXPECT_EQ(ending.rfind(L"Export finished with a warning: FFmpeg could not decode 1 frame", 0), 0u)
+    EXPECT_EQ(ending.rfind(L"Export finished with a warning: FFmpeg could not decode frame 4 (t_0004.png)", 0), 0u)
         << Narrow(ending);
     EXPECT_TRUE(PathExists(shots_ / L"t.mp4")) << "the warned video is kept";
     KeepPicture(app->Handle(), L"export_warning");
@@ -183,6 +183,35 @@ TEST_F(WholeVideoTest, AGappedSequenceShowsTheNumbersInItsNames) {
     EXPECT_EQ(app->RangeStart(), L"10");
     EXPECT_EQ(app->RangeEnd(), L"10");
     KeepPicture(app->Handle(), L"gapped_range");
+}
+
+// Time stamps in milliseconds as frame numbers: the labels and the range
+// fields show them whole, and the fields take them typed (they are wider
+// than the field, which scrolls).
+TEST_F(WholeVideoTest, TimeStampNumbersShowAndCanBeTypedInTheRangeFields) {
+    const wchar_t* const names[] = {L"img_1702800000000.png", L"img_1702800000040.png", L"img_1702800000080.png",
+                                    L"img_1702800000120.png"};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteShadedFrame(shots_ / names[i], 64, 48, i + 1));
+    auto app = Open(shots_ / names[0]);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->RangeStart(), L"1702800000000");
+    EXPECT_EQ(app->RangeEnd(), L"1702800000120");
+    EXPECT_EQ(app->FrameText(), L"Frame 1702800000000");
+    HWND browse = app->Control(kBrowseButton);
+    ASSERT_TRUE(app->Focus(browse));
+    ASSERT_TRUE(app->PostKey(VK_RIGHT));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(app->FrameText(), L"Frame 1702800000040");
+
+    // Typed digit by digit: a field that did not scroll would stop taking
+    // them at its right edge. 050 lies between two frames: the start moves on.
+    ASSERT_TRUE(app->Type(kRangeStartEdit, L"1702800000050"));
+    ASSERT_TRUE(app->Type(kRangeEndEdit, L"1702800000080"));
+    ASSERT_TRUE(app->Focus(browse));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(app->RangeStart(), L"1702800000080");
+    EXPECT_EQ(app->RangeEnd(), L"1702800000080");
+    KeepPicture(app->Handle(), L"time_stamp_range");
 }
 
 }  // namespace

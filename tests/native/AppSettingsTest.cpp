@@ -45,10 +45,22 @@ const RangeCase rangeCases[] = {
     { "theme too high",    &AppSettings::theme, 4, 0 },
     { "theme negative",    &AppSettings::theme, -1, 0 },
     { "theme last row",    &AppSettings::theme, 3, 3 },
-    { "range start any",   &AppSettings::rangeStart, -5, -5 },
-    { "range start max",   &AppSettings::rangeStart, kMax, kMax },
-    { "range end any",     &AppSettings::rangeEnd, kMin, kMin },
-    { "range end large",   &AppSettings::rangeEnd, 100000, 100000 },
+};
+
+// The range fields are frame numbers, 64 bits wide: any value stays.
+struct NumberCase {
+    const char* name;
+    int64_t AppSettings::*field;
+    int64_t stored;
+};
+
+const NumberCase numberCases[] = {
+    { "range start any",        &AppSettings::rangeStart, -5 },
+    { "range start max",        &AppSettings::rangeStart, kMax },
+    { "range start time stamp", &AppSettings::rangeStart, 1702800000000 },
+    { "range end any",          &AppSettings::rangeEnd, kMin },
+    { "range end large",        &AppSettings::rangeEnd, 100000 },
+    { "range end int64 max",    &AppSettings::rangeEnd, std::numeric_limits<int64_t>::max() },
 };
 
 TEST(AppSettingsRangeRules, EachFieldOutsideItsValuesGoesToItsDefault) {
@@ -62,6 +74,13 @@ TEST(AppSettingsRangeRules, EachFieldOutsideItsValuesGoesToItsDefault) {
         ApplySettingsRangeRules(settings);
 
         EXPECT_EQ(AllFields(expected), AllFields(settings));
+    }
+    for (const NumberCase& c : numberCases) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings = NonDefaultSettings();
+        settings.*c.field = c.stored;
+        ApplySettingsRangeRules(settings);
+        EXPECT_EQ(settings.*c.field, c.stored);
     }
 }
 

@@ -17,7 +17,7 @@ std::string Shown(const Words& words) {
 }
 
 // The table rows a command line picked, in one comparable value.
-std::vector<int32_t> Rows(const ExportOptions& o) {
+std::vector<int64_t> Rows(const ExportOptions& o) {
     return {o.fpsIndex, o.qualityIndex, o.codecIndex, o.presetIndex, o.formatIndex,
             o.gpuIndex, o.alphaIndex,   o.rangeStart, o.rangeEnd};
 }
@@ -28,7 +28,7 @@ TEST(CliArguments, GoodCommandLinesPickTheWindowsRows) {
         Words inputs;
         std::wstring output;
         // fps, quality, codec, preset, format, gpu, alpha, range start, range end
-        std::vector<int32_t> rows;
+        std::vector<int64_t> rows;
     };
     const Case cases[] = {
         {{L"shot_0001.png", L"-o", L"out.mp4"}, {L"shot_0001.png"}, L"out.mp4", {3, 2, 0, 5, 0, 0, 0, 0, 0}},
@@ -156,11 +156,17 @@ TEST(CliArguments, RangeMustBeTwoFrameNumbersInOrder) {
         {L"-5-10", L"--range: '-5-10' is not FIRST-LAST, two frame numbers such as 101-200"},
         {L"5-", L"--range: '5-' is not FIRST-LAST, two frame numbers such as 101-200"},
         {L"1 - 5", L"--range: '1 - 5' is not FIRST-LAST, two frame numbers such as 101-200"},
-        {L"1-2147483648", L"--range: '1-2147483648' is not FIRST-LAST, two frame numbers such as 101-200"},
-        {L"1-99999999999", L"--range: '1-99999999999' is not FIRST-LAST, two frame numbers such as 101-200"},
+        // Past 64 bits: no frame number is that large.
+        {L"1-9223372036854775808", L"--range: '1-9223372036854775808' is not FIRST-LAST, two frame numbers such as 101-200"},
+        {L"1-99999999999999999999", L"--range: '1-99999999999999999999' is not FIRST-LAST, two frame numbers such as 101-200"},
         {L"200-100", L"--range 200-100: FIRST comes after LAST"},
         {L"0-0", L""},  // frame 0 alone, in a sequence that starts there
         {L"1-2147483647", L""},
+        // Time stamps in milliseconds and numbers past 2^31 name frames too.
+        {L"2147483648-2147483649", L""},
+        {L"1702800000000-1702800000080", L""},
+        {L"1-9223372036854775807", L""},
+        {L"1702800000080-1702800000000", L"--range 1702800000080-1702800000000: FIRST comes after LAST"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseCliArguments({L"in.png", L"-o", L"x.mp4", L"--range", c.range}).error, c.error) << c.range;
@@ -198,11 +204,37 @@ TEST(CliArguments, FormatAlphaInterlockIsReportedNotApplied) {
     }
 }
 
+TEST(CliArguments, MissingSaysWhatBecomesOfHoles) {
+    struct Case {
+        Words words;  // after "in.png -o x.mp4"
+        MissingChoice missing;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {{}, MissingChoice::Skip, L""},
+        {{L"--missing", L"hold"}, MissingChoice::Hold, L""},
+        {{L"--missing", L"SKIP"}, MissingChoice::Skip, L""},
+        {{L"--missing=fail"}, MissingChoice::Fail, L""},
+        {{L"--missing", L"keep"}, MissingChoice::Skip, L"--missing: 'keep' is not one of hold, skip, fail"},
+        {{L"--missing", L"hold", L"--missing", L"fail"}, MissingChoice::Hold, L"--missing is given twice"},
+        {{L"--missing"}, MissingChoice::Skip, L"--missing needs a value"},
+    };
+    for (const Case& c : cases) {
+        Words words = {L"in.png", L"-o", L"x.mp4"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const CliParse parse = ParseCliArguments(words);
+        EXPECT_EQ(parse.error, c.error) << Shown(words);
+        if (parse.error.empty()) {
+            EXPECT_EQ(parse.request.missing, c.missing) << Shown(words);
+        }
+    }
+}
+
 TEST(CliArguments, RangeMustLieWithinTheFramesTheWindowShows) {
     struct Case {
         const wchar_t* range;  // nullptr: no --range
-        int32_t firstNumber;
-        int32_t lastNumber;
+        int64_t firstNumber;
+        int64_t lastNumber;
         const wchar_t* error;
     };
     const Case cases[] = {
@@ -217,6 +249,9 @@ TEST(CliArguments, RangeMustLieWithinTheFramesTheWindowShows) {
         {L"0-5", 0, 4, L"--range 0-5 is outside the sequence, whose frames are 0-4"},
         // The last shown number of a sequence near the top of the range.
         {L"2147483640-2147483647", 2147483640, 2147483647, L""},
+        {L"2147483647-2147483649", 2147483646, 2147483649, L""},
+        {L"1702800000000-1702800000200", 1702800000000, 1702800000120,
+         L"--range 1702800000000-1702800000200 is outside the sequence, whose frames are 1702800000000-1702800000120"},
     };
     for (const Case& c : cases) {
         Words words = {L"in.png", L"-o", L"x.mp4"};

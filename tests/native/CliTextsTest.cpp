@@ -70,6 +70,8 @@ TEST(CliTexts, HelpListsTheOptionsAndEveryExitCode) {
         EXPECT_TRUE(HasLine(help, L"  1    the export failed (FFmpeg's reason is printed)"));
         EXPECT_TRUE(HasLine(help, L"  2    bad usage (what was wrong is printed, with the usage line)"));
         EXPECT_TRUE(HasLine(help, L"  3    no image sequence found in the input"));
+        EXPECT_TRUE(HasLine(help, L"  5    frames are missing from the range and --missing fail was given;\n"
+                                  L"       nothing was written (the missing numbers are printed)"));
         // Readable in an 80-column terminal.
         size_t lineStart = 0;
         for (size_t end = help.find(L'\n'); end != std::wstring::npos; end = help.find(L'\n', lineStart)) {
@@ -83,6 +85,24 @@ TEST(CliTexts, HelpListsTheOptionsAndEveryExitCode) {
                         L"  --ffmpeg PATH         the FFmpeg to run (default: ffmpeg.exe beside kadrix,\n"
                         L"                        else on PATH)"));
     EXPECT_EQ(UsageHint(), L"usage: kadrix INPUT... -o OUTPUT [options]\nTry 'kadrix --help' for the options.");
+}
+
+// The window's words for the holes, then what --missing does with them.
+TEST(CliTexts, MissingFramesAreNamedAsTheWindowNamesThem) {
+    struct Case {
+        std::vector<FrameHole> holes;
+        MissingChoice choice;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {{{4, 6, 9}}, MissingChoice::Skip, L"4 frames missing (6\u2013" L"9); skipped"},
+        {{{22, 24, 24}}, MissingChoice::Hold, L"1 frame missing (24); held"},
+        {{{0, 2, 2}, {2, 5, 7}, {4, 10, 19}}, MissingChoice::Fail,
+         L"14 frames missing (2, 5\u2013" L"7, \u2026); nothing was exported (--missing fail)"},
+        {{{0, 1702800000001, 1702800000039}}, MissingChoice::Skip,
+         L"39 frames missing (1702800000001\u2013" L"1702800000039); skipped"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MissingFramesText(c.holes, c.choice), c.text);
 }
 
 TEST(ProgressReport, PlainLinesOnlyWhenTheWholePercentRises) {

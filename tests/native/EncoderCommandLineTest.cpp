@@ -36,9 +36,21 @@ SequenceRecord ShotSequence(int32_t firstNumber = 1, int32_t frameCount = 240) {
     return sequence;
 }
 
-ExportOptions Opts(std::initializer_list<std::pair<int32_t O::*, int32_t>> changes) {
+// One field set to a value: a table row, or a frame number of the range.
+struct Change {
+    Change(int32_t O::*field, int32_t to) : row(field), value(to) {}
+    Change(int64_t O::*field, int64_t to) : number(field), value(to) {}
+    int32_t O::*row = nullptr;
+    int64_t O::*number = nullptr;
+    int64_t value = 0;
+};
+
+ExportOptions Opts(std::initializer_list<Change> changes) {
     ExportOptions options;
-    for (const auto& change : changes) options.*change.first = change.second;
+    for (const Change& change : changes) {
+        if (change.row) options.*change.row = static_cast<int32_t>(change.value);
+        if (change.number) options.*change.number = change.value;
+    }
     return options;
 }
 

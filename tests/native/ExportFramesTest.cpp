@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-ExportOptions Range(int32_t start, int32_t end) {
+ExportOptions Range(int64_t start, int64_t end) {
     ExportOptions options;
     options.rangeStart = start;
     options.rangeEnd = end;
@@ -18,11 +19,11 @@ ExportOptions Range(int32_t start, int32_t end) {
 
 struct SpanCase {
     const char* what;
-    int32_t firstNumber;
-    int32_t lastNumber;
+    int64_t firstNumber;
+    int64_t lastNumber;
     int32_t frameCount;
-    int32_t rangeStart;
-    int32_t rangeEnd;
+    int64_t rangeStart;
+    int64_t rangeEnd;
     ExportSpan expected;  // firstIndex, lastIndex, startNumber, frameTotal
 };
 
@@ -39,6 +40,13 @@ const SpanCase spanCases[] = {
     {"INT_MIN falls back", 100, 339, 240, INT_MIN, INT_MIN, {0, 239, 100, 240}},
     {"numbers at the top of the range", INT_MAX - 2, INT_MAX, 3, 0, INT_MAX, {0, 2, INT_MAX - 2, 3}},
     {"start INT_MAX over a sequence from 0", 0, 9, 10, INT_MAX, 0, {9, 9, 9, 1}},
+    // Past 32 bits: time stamps in milliseconds, and numbers either side of 2^31.
+    {"time stamps", 1702800000000, 1702800000009, 10, 1702800000003, 1702800000005,
+     {3, 5, 1702800000003, 3}},
+    {"across 2^31", 2147483646, 2147483649, 4, 2147483648, 0, {2, 3, 2147483648, 2}},
+    {"INT64_MAX both ends", 2147483646, 2147483649, 4, INT64_MAX, INT64_MAX, {3, 3, 2147483649, 1}},
+    {"INT64_MIN falls back", 1702800000000, 1702800000009, 10, INT64_MIN, INT64_MIN,
+     {0, 9, 1702800000000, 10}},
     // Frames counted by position (names without numbers): firstNumber 0.
     {"position-numbered list", 0, 4, 5, 2, 3, {2, 3, 2, 2}},
     // Gaps: indexes follow numbers minus the first, clamped to the frames there are.
@@ -72,8 +80,8 @@ TEST(NeedsFrameList, ADenseSequenceReadsThePattern) {
 
 TEST(NeedsFrameList, AGapInTheSpanNeedsAList) {
     // shot_0001-0005 and shot_0010-0012: FFmpeg would stop after 0005.
-    std::vector<int> numbers = NumbersFromTo(1, 5);
-    for (int n : NumbersFromTo(10, 12)) numbers.push_back(n);
+    std::vector<int64_t> numbers = NumbersFromTo(1, 5);
+    for (int64_t n : NumbersFromTo(10, 12)) numbers.push_back(n);
     const SequenceRecord sequence = Numbered(numbers);
 
     EXPECT_TRUE(NeedsFrameList(sequence, ExportOptions{}));
@@ -126,6 +134,15 @@ TEST(NeedsFrameList, ThePatternSpellsNumbersAsFFmpegDoes) {
     for (int width : {20, 23}) {
         EXPECT_TRUE(NeedsFrameList(Numbered(NumbersFromTo(1, 3), width, L"f_"), ExportOptions{})) << width;
     }
+
+    // FFmpeg's start number and counter are C ints: numbers past 2^31 - 1
+    // (time stamps in milliseconds) go through a list; a span below stays a pattern.
+    EXPECT_FALSE(NeedsFrameList(Numbered(NumbersFromTo(2147483640, 2147483647), 0, L"f_"), ExportOptions{}));
+    const SequenceRecord across = Numbered(NumbersFromTo(2147483646, 2147483649), 0, L"f_");
+    EXPECT_TRUE(NeedsFrameList(across, ExportOptions{}));
+    EXPECT_FALSE(NeedsFrameList(across, Range(2147483646, 2147483647)));
+    EXPECT_TRUE(NeedsFrameList(across, Range(2147483647, 2147483648)));
+    EXPECT_TRUE(NeedsFrameList(Numbered(NumbersFromTo(1702800000000, 1702800000002), 0, L"img_"), ExportOptions{}));
 
     // Windows names ignore case, so a listing spelled in capitals still matches.
     SequenceRecord shouted = Numbered(NumbersFromTo(1, 3));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "sequence/FrameName.h"
 
 namespace {
@@ -9,7 +11,7 @@ struct NameCase {
     const wchar_t* prefix;
     const wchar_t* digits;
     const wchar_t* extension;
-    int32_t number;
+    int64_t number;
     bool hasNumber;
 };
 
@@ -23,9 +25,13 @@ const NameCase nameCases[] = {
     {L".png", L".png", L"", L"", 0, false},
     {L"", L"", L"", L"", 0, false},
     {L"frame0001.PNG", L"frame", L"0001", L".PNG", 1, true},
-    {L"f99999999999.png", L"f", L"99999999999", L".png", 2147483647, true},
+    // Past 32 bits: time stamps in milliseconds name frames too.
+    {L"f99999999999.png", L"f", L"99999999999", L".png", 99999999999, true},
     {L"f2147483647.png", L"f", L"2147483647", L".png", 2147483647, true},
-    {L"f2147483648.png", L"f", L"2147483648", L".png", 2147483647, true},
+    {L"f2147483648.png", L"f", L"2147483648", L".png", 2147483648, true},
+    {L"img_1702800000000.png", L"img_", L"1702800000000", L".png", 1702800000000, true},
+    {L"f9223372036854775807.png", L"f", L"9223372036854775807", L".png", INT64_MAX, true},
+    {L"f9223372036854775808.png", L"f", L"9223372036854775808", L".png", INT64_MAX, true},
     {L"f00000000000000000000000000000000000000042.png", L"f", L"00000000000000000000000000000000000000042", L".png", 42, true},
     {L"it's 100% done_07.tga", L"it's 100% done_", L"07", L".tga", 7, true},
     {L"\x043A\x0430\x0434\x0440_0003.jpg", L"\x043A\x0430\x0434\x0440_", L"0003", L".jpg", 3, true},
@@ -54,7 +60,7 @@ TEST(ParseFrameName, TakesDigitRunsOfAnyLength) {
     const std::wstring run(5000, L'9');
     const FrameName parsed = ParseFrameName(L"x" + run + L".png");
     EXPECT_EQ(parsed.digitCount, 5000);
-    EXPECT_EQ(parsed.number, 2147483647);
+    EXPECT_EQ(parsed.number, INT64_MAX);
     EXPECT_EQ(parsed.prefix, L"x");
 }
 

@@ -20,7 +20,7 @@ void PrintTo(const FrameHole& hole, std::ostream* out) {
 
 namespace {
 
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+std::vector<int64_t> Join(std::vector<int64_t> a, const std::vector<int64_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -37,7 +37,7 @@ SequenceRecord FromPaths(const std::vector<std::wstring>& paths) {
 TEST(MissingFrames, HolesOfDetectedSequences) {
     struct Case {
         const char* what;
-        std::vector<int> numbers;
+        std::vector<int64_t> numbers;
         std::vector<FrameHole> holes;
     };
     const Case cases[] = {
@@ -71,8 +71,13 @@ TEST(MissingFrames, NamesDecideWhatCountsAsAHole) {
         {"numbers that fall: not ordered by number",
          {L"D:\\s\\a_0002.png", L"D:\\s\\a_0009.png", L"D:\\s\\a_0004.png"},
          {}},
-        // Eleven digits read as 2147483647: equal to the frame before, no hole.
-        {"a number past 32 bits", {L"D:\\s\\f2147483647.png", L"D:\\s\\f99999999999.png"}, {}},
+        // Numbers past 32 bits are what the names say.
+        {"across 2^31", {L"D:\\s\\f2147483647.png", L"D:\\s\\f2147483650.png"}, {{0, 2147483648, 2147483649}}},
+        {"time stamps",
+         {L"D:\\s\\img_1702800000000.png", L"D:\\s\\img_1702800000001.png", L"D:\\s\\img_1702800000040.png"},
+         {{1, 1702800000002, 1702800000039}}},
+        // Twenty digits read as INT64_MAX: equal to the frame before, no hole.
+        {"a number past 64 bits", {L"D:\\s\\f9223372036854775807.png", L"D:\\s\\f99999999999999999999.png"}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindMissingFrames(FromPaths(c.paths)), c.holes) << c.what;

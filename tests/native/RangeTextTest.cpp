@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "view/RangeText.h"
@@ -10,7 +10,7 @@ namespace {
 TEST(ParseRangeNumber, ReadsLikeWcstolWithBase10) {
     const struct {
         const wchar_t* text;
-        int32_t expected;
+        int64_t expected;
     } cases[] = {
         {L"1001", 1001},
         {L"0", 0},
@@ -33,12 +33,16 @@ TEST(ParseRangeNumber, ReadsLikeWcstolWithBase10) {
         {L"42 ", 42},
         {L"\x00A0" L"7", 0},  // a no-break space is not a blank here
         {L"\xFF11", 0},        // nor is a full-width digit a digit
-        {L"2147483647", INT_MAX},
-        {L"2147483648", INT_MAX},
-        {L"99999999999999999999999999", INT_MAX},
-        {L"-2147483648", INT_MIN},
-        {L"-2147483649", INT_MIN},
-        {L"-99999999999999999999999999", INT_MIN},
+        {L"2147483647", 2147483647},
+        {L"2147483648", 2147483648},                   // past 32 bits: time stamps name frames
+        {L"1702800000000", 1702800000000},
+        {L"9223372036854775807", INT64_MAX},
+        {L"9223372036854775808", INT64_MAX},
+        {L"99999999999999999999999999", INT64_MAX},
+        {L"-2147483649", -2147483649},
+        {L"-9223372036854775808", INT64_MIN},
+        {L"-9223372036854775809", INT64_MIN},
+        {L"-99999999999999999999999999", INT64_MIN},
         {L"0000000000000000000000000000012", 12},
     };
     for (const auto& c : cases) {

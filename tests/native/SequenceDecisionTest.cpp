@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <vector>
+
 #include "sequence/SequenceDecision.h"
 
 namespace {
@@ -155,7 +161,64 @@ TEST(AssembleSelection, FailsWithoutAnAcceptedFile) {
 TEST(AssembleSelection, ExtremeNumbersDoNotOverflowTheRunCheck) {
     const SequenceRecord record = AssembleSelection(L"D:\\s", {In(L"f2147483647.png"), In(L"f99999999999.png")});
     EXPECT_TRUE(record.explicitList);
-    EXPECT_EQ(record.lastNumber, 2147483647);
+    EXPECT_EQ(record.lastNumber, 99999999999);
+    // Both read as INT64_MAX: no run, and no wrap past the top.
+    const SequenceRecord top =
+        AssembleSelection(L"D:\\s", {In(L"f9223372036854775807.png"), In(L"f99999999999999999999.png")});
+    EXPECT_TRUE(top.explicitList);
+    EXPECT_EQ(top.lastNumber, INT64_MAX);
+}
+
+// Numbers past 32 bits (either side of 2^31, time stamps in milliseconds)
+// keep their own values and their order, listed in any order, through a
+// folder's listing and through a selection of files alike.
+TEST(FamilyScan, NumbersPast32BitsKeepTheirValuesAndOrder) {
+    struct Case {
+        const wchar_t* chosen;
+        std::vector<const wchar_t*> listed;  // as the listing gives them
+        std::vector<const wchar_t*> ordered;
+        std::vector<int64_t> numbers;
+        bool explicitList;  // for the same files chosen together
+    };
+    const Case cases[] = {
+        {L"f_2147483646.png",
+         {L"f_2147483649.png", L"f_2147483647.png", L"f_2147483646.png", L"f_2147483648.png"},
+         {L"f_2147483646.png", L"f_2147483647.png", L"f_2147483648.png", L"f_2147483649.png"},
+         {2147483646, 2147483647, 2147483648, 2147483649},
+         false},
+        {L"img_1702800000040.png",
+         {L"img_1702800000080.png", L"img_1702800000000.png", L"img_1702800000120.png", L"img_1702800000040.png"},
+         {L"img_1702800000000.png", L"img_1702800000040.png", L"img_1702800000080.png", L"img_1702800000120.png"},
+         {1702800000000, 1702800000040, 1702800000080, 1702800000120},
+         true},
+        // 4294967296 + n: the low 32 bits alone would order these the other way.
+        {L"t_4294967297.png",
+         {L"t_4294967297.png", L"t_1.png", L"t_4294967296.png"},
+         {L"t_1.png", L"t_4294967296.png", L"t_4294967297.png"},
+         {1, 4294967296, 4294967297},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chosen " << std::string(c.chosen, c.chosen + wcslen(c.chosen)));
+        FamilyScan scan = BeginFamilyScan(L"D:\\s", ParseFrameName(c.chosen));
+        for (const wchar_t* name : c.listed) OfferListedName(scan, name, false);
+        const SequenceRecord record = FinishFamilyScan(std::move(scan));
+        std::vector<std::wstring> paths;
+        for (const wchar_t* name : c.ordered) paths.push_back(std::wstring(L"D:\\s\\") + name);
+        ASSERT_TRUE(record.loaded);
+        EXPECT_EQ(record.framePaths, paths);
+        EXPECT_EQ(record.frameNumbers, c.numbers);
+        EXPECT_EQ(record.firstNumber, c.numbers.front());
+        EXPECT_EQ(record.lastNumber, c.numbers.back());
+
+        std::vector<SelectedFile> files;
+        for (const wchar_t* name : c.ordered) files.push_back(In(name));
+        std::reverse(files.begin(), files.end());
+        const SequenceRecord selected = AssembleSelection(L"D:\\s", files);
+        EXPECT_EQ(selected.framePaths, paths);
+        EXPECT_EQ(selected.frameNumbers, c.numbers);
+        EXPECT_EQ(selected.explicitList, c.explicitList);
+    }
 }
 
 }  // namespace

@@ -171,12 +171,12 @@ TEST(TimelineKeys, StepAndSetTheRange) {
     }
 }
 
-SequenceRecord Numbered(int32_t first, int32_t frameCount, std::vector<int32_t> numbers = {}) {
+SequenceRecord Numbered(int64_t first, int32_t frameCount, std::vector<int64_t> numbers = {}) {
     SequenceRecord sequence;
     sequence.loaded = true;
     sequence.firstNumber = first;
     sequence.frameCount = frameCount;
-    sequence.lastNumber = numbers.empty() ? static_cast<int32_t>(int64_t{first} + frameCount - 1) : numbers.back();
+    sequence.lastNumber = numbers.empty() ? first + frameCount - 1 : numbers.back();
     sequence.frameNumbers = std::move(numbers);
     return sequence;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct DetectCase {
     std::vector<std::string> entries;
     const char* chosen;
     std::vector<std::string> frames;  // expected, in order; empty: not loaded
-    int first, last, width;
+    int64_t first, last;
+    int width;
     bool tied = false;  // equal numbers: their order is not defined
 };
 
@@ -73,8 +75,22 @@ TEST(DetectSequence, FindsTheFamilyOfTheChosenFrame) {
         {"the only file of its family", {"solo_0042.exr", "other.exr"}, "solo_0042.exr", {"solo_0042.exr"}, 42, 42, 4},
         {"a chosen frame that is missing", {"shot_0002.png", "shot_0003.png"}, "shot_0001.png",
          {"shot_0002.png", "shot_0003.png"}, 2, 3, 4},
-        {"a number past 32 bits is held at the largest", {"f99999999999.tga"}, "f99999999999.tga",
-         {"f99999999999.tga"}, INT_MAX, INT_MAX, 0},
+        {"a number past 32 bits is what the name says", {"f99999999999.tga"}, "f99999999999.tga",
+         {"f99999999999.tga"}, 99999999999, 99999999999, 0},
+        {"numbers either side of 2^31, in their order",
+         {"f_2147483649.png", "f_2147483646.png", "f_2147483648.png", "f_2147483647.png"}, "f_2147483648.png",
+         {"f_2147483646.png", "f_2147483647.png", "f_2147483648.png", "f_2147483649.png"}, 2147483646, 2147483649, 0},
+        {"time stamps in milliseconds",
+         {"img_1702800000120.png", "img_1702800000000.png", "img_1702800000080.png", "img_1702800000040.png"},
+         "img_1702800000000.png",
+         {"img_1702800000000.png", "img_1702800000040.png", "img_1702800000080.png", "img_1702800000120.png"},
+         1702800000000, 1702800000120, 0},
+        // Only the high bytes differ: the low 32 bits alone would put 2^32 first.
+        {"2^32 and up", {"t_4294967297.png", "t_7.png", "t_4294967296.png"}, "t_7.png",
+         {"t_7.png", "t_4294967296.png", "t_4294967297.png"}, 7, 4294967297, 0},
+        {"past 64 bits held at the largest, tied", {"g_99999999999999999999.png", "g_9223372036854775807.png"},
+         "g_9223372036854775807.png", {"g_99999999999999999999.png", "g_9223372036854775807.png"}, INT64_MAX,
+         INT64_MAX, 0, true},
         {"not an image", {"clip_0001.mov"}, "clip_0001.mov", {}, 0, 0, 0},
         {"a name whose only full stop comes first", {".png"}, ".png", {}, 0, 0, 0},
         {"no file of the family", {"take_0001.png"}, "shot_0001.png", {}, 0, 0, 0},
@@ -156,6 +172,7 @@ TEST(MatchesFamily, AgreesWithTheFrameNameRules) {
         "shot_0001.png", "SHOT_12.PNG", "shot_.png", "shot_0001.png.bak", "shot_0001a.png", "shot_0001", ".png",
         "shot_0001.", "0001.exr", "12.EXR", ".0001.exr", "x0001.exr", "caf\xc3\xa9.0007.tga", "CAF\xc3\xa9.0007.tga",
         "caf\xc3\x89.0007.tga", "caf\xe9.0007.tga", "v2_99999999999.png", "v2_7.png", "v2_\xd9\xa1.png",
+        "v2_1702800000000.png", "v2_9223372036854775807.png", "v2_9223372036854775808.png",
         "shot_00\xef\xbc\x91.png", "",
     };
     for (const NativeFamily& family : families) {
@@ -163,7 +180,7 @@ TEST(MatchesFamily, AgreesWithTheFrameNameRules) {
             const FrameName parsed = ParseFrameName(WideFromNative(std::string(name)));
             const bool expected = parsed.hasNumber && EqualsIgnoringAsciiCase(parsed.prefix, WideFromNative(family.prefix)) &&
                                   EqualsIgnoringAsciiCase(parsed.extension, WideFromNative(family.extension));
-            int32_t number = -1;
+            int64_t number = -1;
             DigitRun digits;
             EXPECT_EQ(MatchesFamily(family, name, std::string(name).size(), number, digits), expected)
                 << family.prefix << "|" << family.extension << " / " << name;

@@ -681,7 +681,11 @@ TEST_F(ExportJobTest, AFrameFfmpegCannotDecodeEndsInAWarningAndTheVideoIsKept) {
     ASSERT_EQ(sequence.frameCount, 48);
     Export(sequence, ExportOptions(), Output(L"undecoded.mp4"), encoder);
     EXPECT_EQ(ending.success, static_cast<WPARAM>(kExportWarned));
-    EXPECT_EQ(ending.text.rfind(L"Export finished with a warning: FFmpeg could not decode 1 frame", 0), 0u)
+    // Named by a second run over the frames: FFmpeg's own words do not say which.
+    EXPECT_EQ(ending.text.rfind(L"Export finished with a warning: FFmpeg could not decode frame 24 (t_0024.png) "
+                                L"and shows the next good frame in its place.",
+                                0),
+              0u)
         << Narrow(ending.text);
     EXPECT_TRUE(IsMp4(ReadBytes(Output(L"undecoded.mp4"))));
     std::printf("%s\n", Narrow(ending.text).c_str());
