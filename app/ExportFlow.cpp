@@ -215,7 +215,8 @@ void StartExportFlow() {
         ShowNotStarted();
         return;
     }
-    if (!TakeGivenName(outputPath)) return;
+    // The frame chosen as the output is refused as chosen, before its name
+    // would get a video's extension.
     if (IsOneOfTheFrames(outputPath)) {
         MessageBoxW(mainWindow,
                     (L"The video cannot be saved over one of the sequence's own frames:\n\n" + outputPath +
@@ -224,6 +225,7 @@ void StartExportFlow() {
                     L"Export Video", MB_ICONWARNING);
         return;
     }
+    if (!TakeGivenName(outputPath)) return;
     ShowExportingState();
     StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps,
                 ffmpegFacts.nvencPresets);
