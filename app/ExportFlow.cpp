@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/ControlIds.h"
 #include "app/EncoderProbe.h"
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
+#include "app/SaveNameChoice.h"
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
@@ -19,6 +21,7 @@
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
 #include "export/ExportTexts.h"
+#include "export/ExtendedLengthPath.h"
 #include "view/RangeText.h"
 #include "view/Timeline.h"
 
@@ -35,10 +38,18 @@ int64_t RangeNumber(HWND edit) {
 }
 
 std::wstring FullLongPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH] = {};
-    if (!GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr)) return path;
-    wchar_t longPath[MAX_PATH] = {};
-    return GetLongPathNameW(full, longPath, MAX_PATH) ? longPath : full;
+    const DWORD fullSize = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (fullSize == 0) return path;
+    std::vector<wchar_t> full(fullSize, L'\0');
+    const DWORD fullLength = GetFullPathNameW(path.c_str(), fullSize, full.data(), nullptr);
+    if (fullLength == 0 || fullLength >= fullSize) return path;
+    const std::wstring asked = ExtendedLengthPath(std::wstring(full.data(), fullLength));
+    const DWORD longSize = GetLongPathNameW(asked.c_str(), nullptr, 0);
+    std::vector<wchar_t> longPath(longSize + 1, L'\0');
+    const DWORD longLength = longSize ? GetLongPathNameW(asked.c_str(), longPath.data(), longSize + 1) : 0;
+    if (longLength == 0 || longLength > longSize) return std::wstring(full.data(), fullLength);
+    // In the frames' own form again, to be compared with them.
+    return PlainPath(std::wstring(longPath.data(), longLength));
 }
 
 // The save dialog's "All Files" lets a user pick one of the frames; writing
@@ -53,9 +64,11 @@ bool IsOneOfTheFrames(const std::wstring& outputPath) {
 
 bool AskForOutputPath(std::wstring& outputPath) {
     const int32_t format = SaveFormat(appSettings.formatIndex);
-    std::vector<wchar_t> file(MAX_PATH, L'\0');
+    // Room for the longest path Windows has, so the dialog never refuses a
+    // deep folder as "too small a buffer".
+    std::vector<wchar_t> file(kLongestPathBuffer, L'\0');
     const std::wstring proposed = ProposedOutputName(currentSequence.prefix, format);
-    proposed.copy(file.data(), std::min<size_t>(proposed.size(), MAX_PATH - 1));
+    proposed.copy(file.data(), std::min<size_t>(proposed.size(), file.size() - 1));
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -63,13 +76,56 @@ bool AskForOutputPath(std::wstring& outputPath) {
     dialog.lpstrFilter = kSaveFilter;
     dialog.nFilterIndex = static_cast<DWORD>(format + 1);
     dialog.lpstrFile = file.data();
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrInitialDir = currentSequence.folder.c_str();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // A start folder of MAX_PATH or more crashes Wine's dialog (and is not
+    // what every Windows dialog takes): the dialog then starts where it last
+    // was, and the frames' folder can still be typed.
+    if (currentSequence.folder.size() < MAX_PATH) dialog.lpstrInitialDir = currentSequence.folder.c_str();
     dialog.lpstrTitle = L"Export Video";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     dialog.lpstrDefExt = FormatExtension(format) + 1;
     if (!GetSaveFileNameW(&dialog)) return false;
     outputPath = file.data();
+    return true;
+}
+
+// What changed when the format followed the name given, said again with the
+// export's ending: the export's own texts replace it in the meantime.
+std::wstring formatFollowedNote;
+
+void ShowNotStarted();
+
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+bool AgreesToReplace(const std::wstring& path) {
+    if (GetFileAttributesW(ExtendedLengthPath(path).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    const std::wstring question = FileNameOf(path) + L" already exists.\nDo you want to replace it?";
+    return MessageBoxW(mainWindow, question.c_str(), L"Export Video", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// The name given decides the format when it ends in another format's
+// extension: chosen in the list as a user would choose it, so the interlock
+// moves Alpha and GPU Accel with it, and the encoder check runs again for the
+// new choice. Any other ending gets the format's extension, and the file that
+// name finds is replaced only when the user agrees (the dialog asked about
+// another name). False when nothing is to start.
+bool TakeGivenName(std::wstring& outputPath) {
+    const SaveNameChoice choice = ChooseBySaveName(outputPath, SaveFormat(appSettings.formatIndex));
+    if (choice.formatFollowsName) {
+        const ExportOptions before = appSettings;
+        SendMessageW(formatCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.format), 0);
+        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(kIdFormatCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(formatCombo));
+        ReadOptionsFromControls();
+        formatFollowedNote = FormatFollowedNameText(FileNameOf(outputPath), before, appSettings);
+        ShowStatus(formatFollowedNote);
+        if (RefuseMissingEncoder()) return false;
+    }
+    if (choice.extensionAdded && !AgreesToReplace(choice.path)) {
+        ShowNotStarted();
+        return false;
+    }
+    outputPath = choice.path;
     return true;
 }
 
@@ -154,10 +210,13 @@ void StartExportFlow() {
         return;
     }
     std::wstring outputPath;
+    formatFollowedNote.clear();
     if (!AskForOutputPath(outputPath)) {
         ShowNotStarted();
         return;
     }
+    // The frame chosen as the output is refused as chosen, before its name
+    // would get a video's extension.
     if (IsOneOfTheFrames(outputPath)) {
         MessageBoxW(mainWindow,
                     (L"The video cannot be saved over one of the sequence's own frames:\n\n" + outputPath +
@@ -166,6 +225,7 @@ void StartExportFlow() {
                     L"Export Video", MB_ICONWARNING);
         return;
     }
+    if (!TakeGivenName(outputPath)) return;
     ShowExportingState();
     StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps,
                 ffmpegFacts.nvencPresets);
@@ -182,7 +242,9 @@ void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
     MainTaskbar().Show(mainWindow, percent);
 }
 
-void ShowExportResult(ExportDoneKind kind, const std::wstring& message) {
+void ShowExportResult(ExportDoneKind kind, const std::wstring& ending) {
+    const std::wstring message = formatFollowedNote.empty() ? ending : ending + L" " + formatFollowedNote;
+    formatFollowedNote.clear();
     const bool videoWritten = kind == kExportComplete || kind == kExportWarned;
     EnableWindow(exportButton, TRUE);
     EnableWindow(browseButton, TRUE);

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <vector>
+
 #include "app/AppGlobals.h"
 #include "app/DroppedFiles.h"
 #include "app/EncoderProbe.h"
@@ -24,6 +26,7 @@
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportJob.h"
+#include "export/ExtendedLengthPath.h"
 #include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
@@ -134,16 +137,17 @@ LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnBrowse() {
-    wchar_t file[MAX_PATH] = {};
+    // Room for the longest path Windows has: a deep render tree is never cut.
+    std::vector<wchar_t> file(kLongestPathBuffer, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = mainWindow;
     dialog.lpstrFilter = kOpenFilter;
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrTitle = L"Select any image from the sequence";
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    if (GetOpenFileNameW(&dialog)) LoadSequenceFromFile(file);
+    if (GetOpenFileNameW(&dialog)) LoadSequenceFromFile(file.data());
 }
 
 void EnableEncoderChoices(bool enabled) {

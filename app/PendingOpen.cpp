@@ -4,10 +4,12 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/StatusLine.h"
+#include "export/ExtendedLengthPath.h"
 #include "sequence/FolderFirstImage.h"
 
 void EnqueuePendingOpen(const std::wstring& path) {
-    if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    if (path.empty() || GetFileAttributesW(ExtendedLengthPath(path).c_str()) == INVALID_FILE_ATTRIBUTES) return;
     {
         std::lock_guard<std::mutex> lock(pendingOpenLock);
         pendingOpenPaths.push_back(path);
@@ -20,8 +22,14 @@ void EnqueueCommandLinePath(const wchar_t* commandLine) { EnqueueFileOrFolder(Co
 
 void EnqueueFileOrFolder(const std::wstring& path) {
     if (path.empty()) return;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Said, not dropped: nothing else would tell the user why the path
+        // given did not open.
+        const DWORD error = GetLastError();
+        if (RefusedAsTooLong(path, error)) ShowStatus(PathTooLongText(path));
+        return;
+    }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         EnqueuePendingOpen(path);
         return;

@@ -11,6 +11,7 @@
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
+#include "export/ExtendedLengthPath.h"
 #include "sequence/FolderFirstImage.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
@@ -50,9 +51,16 @@ void LoadSequenceFromFile(const std::wstring& path) {
     SequenceRecord detected = DetectSequence(path);
     if (detected.loaded) {
         ShowLoaded(std::move(detected), path, L"Sequence loaded \u2014 full sequence detected from file.");
-    } else {
-        ShowFailed(L"Could not detect image sequence from selected file.");
+        return;
     }
+    // Windows' refusal of a path for its length is its own reason, not a
+    // sequence that could not be found.
+    if (GetFileAttributesW(ExtendedLengthPath(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        RefusedAsTooLong(path, GetLastError())) {
+        ShowFailed(PathTooLongText(path));
+        return;
+    }
+    ShowFailed(L"Could not detect image sequence from selected file.");
 }
 
 void OpenPendingPaths() {
@@ -78,9 +86,9 @@ void OpenTypedPath(const std::wstring& typed) {
         ShowFailed(L"Type the path of a frame or a folder, then press Enter.");
         return;
     }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        ShowFailed(L"Nothing to open at " + path + L".");
+        ShowFailed(RefusedAsTooLong(path, GetLastError()) ? PathTooLongText(path) : L"Nothing to open at " + path + L".");
         return;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && FirstImageInFolder(path).empty()) {

@@ -39,9 +39,27 @@ void WriteInteger(const wchar_t* key, int32_t value, const std::wstring& path) {
 }
 
 std::wstring ProgramFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    GetModuleFileNameW(NULL, folder, MAX_PATH);
-    PathRemoveFileSpecW(folder);
+    // The program may be installed deep: the buffer grows until the name fits.
+    std::vector<wchar_t> path(512);
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(NULL, path.data(), static_cast<DWORD>(path.size()))) >= path.size() &&
+           path.size() < 65536)
+        path.resize(path.size() * 2);
+    const std::wstring program(path.data(), length < path.size() ? length : 0);
+    const size_t separator = program.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return std::wstring();
+    // A drive's root keeps its separator: C:\ names a folder, C: does not.
+    return program.substr(0, separator == 2 && program[1] == L':' ? separator + 1 : separator);
+}
+
+// The roaming application-data folder, of whatever length.
+std::wstring RoamingAppData() {
+    // FOLDERID_RoamingAppData, spelt out so that no GUID library is needed.
+    const GUID roamingAppData = {0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+    PWSTR found = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(roamingAppData, 0, NULL, &found)) && found) folder = found;
+    CoTaskMemFree(found);
     return folder;
 }
 
@@ -60,7 +78,7 @@ void CreateUnicodeFile(const std::wstring& path) {
 std::wstring ReadText(const wchar_t* key, const std::wstring& path) {
     // Long paths are possible; the profile function says "too small" by
     // filling the buffer to its last two characters.
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    std::vector<wchar_t> buffer(512);
     for (;;) {
         const DWORD length = GetPrivateProfileStringW(kSection, key, L"", buffer.data(),
                                                       static_cast<DWORD>(buffer.size()), path.c_str());
@@ -78,9 +96,7 @@ std::wstring SettingsFilePath() {
     const std::wstring programFolder = ProgramFolder();
     const std::wstring marker = programFolder + L"\\" + kPortableMarkerName;
     const bool portable = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
-    wchar_t appData[MAX_PATH] = {};
-    if (portable || FAILED(SHGetFolderPathW(NULL, CSIDL_APPDATA, NULL, 0, appData)))
-        appData[0] = L'\0';
+    const std::wstring appData = portable ? std::wstring() : RoamingAppData();
     const std::wstring folder = SettingsFolderFor(programFolder, portable, appData);
     // Fails harmlessly when the folder is already there, which is the usual
     // case; if it truly cannot be made, saving fails silently.

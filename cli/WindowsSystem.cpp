@@ -6,6 +6,7 @@
 
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
+#include "export/ExtendedLengthPath.h"
 #include "export/FrameListFile.h"
 #include "export/Utf8Text.h"
 
@@ -72,7 +73,7 @@ bool OutputIsTerminal() {
 }
 
 PathKind KindOfPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }

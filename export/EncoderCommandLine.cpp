@@ -1,9 +1,11 @@
 #include "export/EncoderCommandLine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "export/ExportFrames.h"
+#include "export/ExtendedLengthPath.h"
 #include "sequence/FrameName.h"
 
 namespace {
@@ -66,10 +68,30 @@ std::wstring WithPercentDoubled(const std::wstring& text) {
     return doubled;
 }
 
+// The Windows form (backslashes) is for ffmpeg.exe, which opens a path over
+// 259 characters only in its extended form.
+bool HandsOnExtendedPaths(wchar_t separator) { return separator == L'\\'; }
+
+std::wstring HandedPath(const std::wstring& path, wchar_t separator) {
+    return HandsOnExtendedPaths(separator) ? ExtendedLengthPath(path) : path;
+}
+
+// The longest file name the pattern stands for: its number as wide as the
+// padding or the widest of the first and last numbers, whichever is more.
+size_t LongestFrameName(const SequenceRecord& sequence) {
+    const size_t digits = std::max({static_cast<size_t>(std::max(sequence.numberWidth, 0)),
+                                    std::to_wstring(sequence.firstNumber).size(),
+                                    std::to_wstring(sequence.lastNumber).size()});
+    return sequence.prefix.size() + digits + sequence.extension.size();
+}
+
 std::wstring NumberedPattern(const SequenceRecord& sequence, wchar_t separator) {
     const std::wstring counter =
         sequence.numberWidth >= 1 ? L"%0" + std::to_wstring(sequence.numberWidth) + L"d" : L"%d";
-    return WithPercentDoubled(sequence.folder) + separator + WithPercentDoubled(sequence.prefix) + counter +
+    const std::wstring folder = HandsOnExtendedPaths(separator)
+                                    ? ExtendedLengthFolder(sequence.folder, LongestFrameName(sequence))
+                                    : sequence.folder;
+    return WithPercentDoubled(folder) + separator + WithPercentDoubled(sequence.prefix) + counter +
            WithPercentDoubled(sequence.extension);
 }
 
@@ -139,7 +161,7 @@ void AppendPatternInput(Words& words, const SequenceRecord& sequence, const Expo
     } else {
         if (exr) AppendPlain(words, kExrTransfer);
         AppendPlain(words, L"-i");
-        AppendQuoted(words, sequence.framePaths.front());
+        AppendQuoted(words, HandedPath(sequence.framePaths.front(), separator));
     }
     if (span.frameTotal < sequence.frameCount && sequence.frameCount > 1) {
         AppendPlain(words, L"-vframes");
@@ -287,14 +309,14 @@ Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
     if (frameListPath.empty()) {
         AppendPatternInput(words, sequence, clean, separator);
     } else {
-        AppendListInput(words, sequence, clean, frameListPath);
+        AppendListInput(words, sequence, clean, HandedPath(frameListPath, separator));
     }
     AppendPictureAndEncoder(words, sequence, clean, nvencPresets);
     // The file FFmpeg writes does not end in the video's extension (a watch
     // folder must not take it half-written), so the container is named here.
     AppendPlain(words, L"-f");
     AppendPlain(words, FormatExtension(clean.formatIndex) + 1);
-    AppendQuoted(words, outputPath);
+    AppendQuoted(words, HandedPath(outputPath, separator));
     return words;
 }
 

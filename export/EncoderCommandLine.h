@@ -24,7 +24,9 @@ std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
 
 // The same words as one Windows command line for CreateProcessW: paths and
 // filter graphs in double quotes (a Windows path cannot hold one), the
-// pattern joined with a backslash.
+// pattern joined with a backslash, and every frame, list or output path that
+// would be over 259 characters in its extended form (\\?\...), since
+// ffmpeg.exe is not long-path aware.
 std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const ExportOptions& options,
                                      const std::wstring& outputPath,

@@ -11,6 +11,7 @@
 #include "export/ExportLog.h"
 #include "export/ExportTexts.h"
 #include "export/ExportVerdict.h"
+#include "export/ExtendedLengthPath.h"
 #include "export/SystemErrorText.h"
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
@@ -45,7 +46,7 @@ void PostDone(HWND window, ExportDoneKind kind, const std::wstring& text, size_t
 }
 
 void DeleteFrameList(const std::wstring& frameListPath) {
-    if (!frameListPath.empty()) DeleteFileW(frameListPath.c_str());
+    if (!frameListPath.empty()) DeleteFileW(ExtendedLengthPath(frameListPath).c_str());
 }
 
 ExportLogEntry LogEntryFor(const ExportWork& work) {
@@ -275,7 +276,9 @@ void RunExportJob(ExportWork work) {
     run.finalFrames = finalFrames;
     run.expectedFrames = work.frameTotal;
     run.undecodedFrames = transcript.UndecodedFrames();
-    run.ffmpegReason = WideFromUtf8(transcript.TellingErrorLine());
+    // A failure always names FFmpeg's reason, worded like an error or not.
+    run.ffmpegReason =
+        WideFromUtf8(exitCode != 0 ? transcript.ReasonForFailure() : transcript.TellingErrorLine());
     ExportVerdict verdict = JudgeFinishedRun(run);
     if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
         verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
@@ -303,14 +306,17 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     work.outputPath = outputPath;
     work.logPath = LastExportLogPath();
 
-    const DWORD outputAttributes = GetFileAttributesW(outputPath.c_str());
+    const DWORD outputAttributes = GetFileAttributesW(ExtendedLengthPath(outputPath).c_str());
     const bool outputIsFolder =
         outputAttributes != INVALID_FILE_ATTRIBUTES && (outputAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A folder can never be replaced by the video; said now, not after the whole encode.
     const TemporaryOutput temporary = outputIsFolder ? TemporaryOutput() : CreateTemporaryOutput(outputPath);
     if (temporary.path.empty()) {
-        const std::wstring text = outputIsFolder ? OutputIsFolderText(outputPath)
-                                                 : OutputFolderFailedText(FolderOfWindowsPath(outputPath), SystemErrorText(temporary.error));
+        const std::wstring text =
+            outputIsFolder                                  ? OutputIsFolderText(outputPath)
+            : RefusedAsTooLong(outputPath, temporary.error) ? OutputPathTooLongText(outputPath)
+                                                            : OutputFolderFailedText(FolderOfWindowsPath(outputPath),
+                                                                                     SystemErrorText(temporary.error));
         ExportLogEntry log = LogEntryFor(work);
         log.ending = Utf8FromWide(text);
         WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));

@@ -8,6 +8,7 @@ namespace {
 const size_t kHeadLines = 200;   // the banner, inputs, outputs and early errors
 const size_t kTailLines = 800;   // the newest lines, where a failure ends
 const size_t kLineBytes = 1000;  // longer lines are cut
+const size_t kLastWordLines = 3;  // of one library's message, joined
 
 bool IsProgressLine(const std::string& line) { return line.compare(0, 6, "frame=") == 0; }
 
@@ -48,7 +49,7 @@ bool IsConsequence(const std::string& lowered) {
     static const char* const starts[] = {
         "error initializing output stream", "error while opening encoder", "error opening filters",
         "error reinitializing filters",     "failed to inject frame",      "error while processing the decoded data",
-        "error while filtering",            "error configuring",
+        "error while filtering",            "error configuring",                "could not write header",
     };
     for (const char* start : starts) {
         if (lowered.compare(0, std::char_traits<char>::length(start), start) == 0) return true;
@@ -93,6 +94,47 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return std::string();
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// Lines FFmpeg prints on every run, which never say why it stopped.
+bool IsRoutine(const std::string& line) {
+    if (IsProgressLine(line) || IsDescription(line)) return true;
+    const std::string lowered = Lowered(Trimmed(line));
+    return lowered.empty() || lowered.compare(0, 17, "conversion failed") == 0 || lowered == "stream mapping:" ||
+           lowered.compare(0, 17, "press [q] to stop") == 0;
+}
+
+// "[vorbis @ 0x5600]" of "[vorbis @ 0x5600] text": one instance's tag, the
+// same on each of its lines. Empty for an untagged line.
+std::string LeadingTag(const std::string& line) {
+    if (line.empty() || line[0] != '[') return std::string();
+    const size_t close = line.find(']');
+    return close == std::string::npos ? std::string() : line.substr(0, close + 1);
+}
+
+// A line that reads like an error, "Conversion failed!" (FFmpeg's sign-off
+// on every failure) and the quoted paths of stream descriptions aside.
+bool IsErrorLine(const std::string& line) {
+    if (IsProgressLine(line) || IsDescription(line)) return false;
+    const std::string lowered = Lowered(line);
+    return LooksLikeError(lowered) && lowered.compare(0, 17, "conversion failed") != 0;
+}
+
+// The last line before lines[end] that is not routine; a library that said
+// it over several lines of its own (same tag) is quoted with up to three of
+// them joined: "[vorbis] The encoder 'vorbis' is experimental ... Alternatively
+// use the non experimental encoder 'libvorbis'."
+std::string LastWordBefore(const std::vector<const std::string*>& lines, size_t end) {
+    while (end > 0 && IsRoutine(*lines[end - 1])) --end;
+    if (end == 0) return std::string();
+    const std::string tag = LeadingTag(*lines[end - 1]);
+    size_t begin = end - 1;
+    while (!tag.empty() && begin > 0 && end - begin < kLastWordLines && LeadingTag(*lines[begin - 1]) == tag &&
+           !IsRoutine(*lines[begin - 1]))
+        --begin;
+    std::string word = Trimmed(WithoutAddresses(*lines[begin]));
+    for (size_t i = begin + 1; i < end; ++i) word += " " + Trimmed(lines[i]->substr(tag.size()));
+    return word;
 }
 
 }  // namespace
@@ -150,10 +192,8 @@ std::vector<std::string> FfmpegTranscript::Lines() const {
 std::string FfmpegTranscript::TellingErrorLine() const {
     std::string consequence;
     auto consider = [&consequence](const std::string& line) -> bool {
-        if (IsProgressLine(line) || IsDescription(line)) return false;
-        const std::string lowered = Lowered(line);
-        if (!LooksLikeError(lowered) || lowered.compare(0, 17, "conversion failed") == 0) return false;
-        if (!IsConsequence(lowered)) return true;
+        if (!IsErrorLine(line)) return false;
+        if (!IsConsequence(Lowered(line))) return true;
         if (consequence.empty()) consequence = line;
         return false;
     };
@@ -164,6 +204,28 @@ std::string FfmpegTranscript::TellingErrorLine() const {
         if (consider(line)) return Trimmed(WithoutAddresses(line));
     }
     return Trimmed(WithoutAddresses(consequence));
+}
+
+std::vector<const std::string*> FfmpegTranscript::AllLines() const {
+    std::vector<const std::string*> lines;
+    lines.reserve(head_.size() + tail_.size());
+    for (const std::string& line : head_) lines.push_back(&line);
+    for (const std::string& line : tail_) lines.push_back(&line);
+    return lines;
+}
+
+std::string FfmpegTranscript::ReasonForFailure() const {
+    const std::vector<const std::string*> lines = AllLines();
+    size_t firstConsequence = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!IsErrorLine(*lines[i])) continue;
+        if (!IsConsequence(Lowered(*lines[i]))) return Trimmed(WithoutAddresses(*lines[i]));
+        if (firstConsequence == lines.size()) firstConsequence = i;
+    }
+    // FFmpeg gave up where the first consequence says so, or at the end.
+    const std::string word = LastWordBefore(lines, firstConsequence);
+    if (!word.empty() || firstConsequence == lines.size()) return word;
+    return Trimmed(WithoutAddresses(*lines[firstConsequence]));
 }
 
 std::string ExportLogText(const ExportLogEntry& entry, const FfmpegTranscript& output) {

@@ -26,12 +26,23 @@ public:
     // "[h264_nvenc @ 0000000000cc0680] x" reads "[h264_nvenc] x".
     std::string TellingErrorLine() const;
 
+    // Why a failed run failed, never empty while FFmpeg said anything but
+    // routine: the telling error line when one is more than a consequence;
+    // otherwise FFmpeg's last word before it gave up (before the first
+    // consequence line, or before the end): the last line that is not
+    // progress, a stream description, "Stream mapping:", "Press [q] ..." or
+    // "Conversion failed!". An encoder library that said it over several
+    // lines of its own is quoted with up to three of them joined. Only when
+    // there is no such line, the first consequence.
+    std::string ReasonForFailure() const;
+
     // How many frames FFmpeg said it could not decode (one error line each,
     // counted over the whole run, left-out lines included). FFmpeg goes on
     // past them and fills their frame times with a neighbouring frame.
     size_t UndecodedFrames() const { return undecoded_; }
 
 private:
+    std::vector<const std::string*> AllLines() const;
     void AddLine(std::string line);
     std::string& LastLine();
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "export/ExtendedLengthPath.h"
 #include "export/FrameListText.h"
 #include "export/Utf8Text.h"
 
@@ -14,11 +15,11 @@ bool perProcessName = false;
 void NameFrameListPerProcess() { perProcessName = true; }
 
 std::wstring FrameListPath() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
+    std::wstring folder(GetTempPathW(0, nullptr), L'\0');
+    folder.resize(GetTempPathW(static_cast<DWORD>(folder.size()), &folder[0]));
     if (perProcessName)
-        return std::wstring(folder) + L"kadrix_v2_filelist." + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    return std::wstring(folder) + L"kadrix_v2_filelist.txt";
+        return folder + L"kadrix_v2_filelist." + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    return folder + L"kadrix_v2_filelist.txt";
 }
 
 std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const ExportOptions& options) {
@@ -30,11 +31,12 @@ std::wstring WriteFrameList(const std::vector<std::wstring>& framePaths, const E
     const std::wstring listPath = FrameListPath();
     std::vector<std::string> utf8Paths;
     utf8Paths.reserve(framePaths.size());
-    for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(path));
+    // ffmpeg.exe opens each listed file itself, long paths only in their extended form.
+    for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(ExtendedLengthPath(path)));
     const std::string text = FrameListText(utf8Paths, FrameDuration(FrameRateArgument(options.fpsIndex)), frameTimes);
 
     // "wb": no newline translation, so FFmpeg sees LF line ends only.
-    FILE* file = _wfopen(listPath.c_str(), L"wb");
+    FILE* file = _wfopen(ExtendedLengthPath(listPath).c_str(), L"wb");
     if (file) {
         fwrite(text.data(), 1, text.size(), file);
         fclose(file);

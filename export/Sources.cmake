@@ -6,6 +6,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/HeldFrames.cpp
   export/ProgressParser.cpp
   export/TemporaryOutputName.cpp
+  export/ExtendedLengthPath.cpp
   export/ExportTexts.cpp
   export/ExportVerdict.cpp
   export/UndecodedFrameNames.cpp

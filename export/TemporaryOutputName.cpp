@@ -2,7 +2,7 @@
 
 namespace {
 
-const size_t kMaxPath = 260;  // FFmpeg opens files without the \\?\ prefix
+const size_t kLongestName = 255;  // of one file name, on every Windows file system
 
 }  // namespace
 
@@ -12,9 +12,8 @@ std::wstring TemporaryOutputName(const std::wstring& target, int attempt) {
     const std::wstring folder = target.substr(0, nameStart);
     const std::wstring mark = L"kadrix-temp-" + std::to_wstring(attempt);
 
-    std::wstring name = target + L"." + mark;
-    if (name.size() >= kMaxPath) name = folder + mark;
-    return name;
+    if (target.size() - nameStart + 1 + mark.size() > kLongestName) return folder + mark;
+    return target + L"." + mark;
 }
 
 std::wstring FolderOfWindowsPath(const std::wstring& path) {

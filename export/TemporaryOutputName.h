@@ -9,8 +9,9 @@
 // *.mp4 never picks up a half-written video: shot.mp4 -> shot.mp4.kadrix-temp-1
 // (FFmpeg is told the container with -f).
 // attempt counts from 1; the caller moves on while a name is taken. A name
-// that would reach MAX_PATH drops the target's name, which FFmpeg could not
-// open otherwise.
+// that would grow past the 255 characters a file name may have drops the
+// target's name. (The whole path may be long: it is handed on in its
+// extended form.)
 std::wstring TemporaryOutputName(const std::wstring& target, int attempt);
 
 // The folder of a Windows path, as the user would recognise it: C:\Videos

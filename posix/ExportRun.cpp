@@ -286,7 +286,9 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     run.finalFrames = reading.finalFrames;
     run.expectedFrames = result.frameTotal;
     run.undecodedFrames = reading.transcript.UndecodedFrames();
-    run.ffmpegReason = WideFromUtf8(reading.transcript.TellingErrorLine());
+    // A failure always names FFmpeg's reason, worded like an error or not.
+    run.ffmpegReason = WideFromUtf8(run.exitCode != 0 ? reading.transcript.ReasonForFailure()
+                                                      : reading.transcript.TellingErrorLine());
     ExportVerdict verdict = JudgeFinishedRun(run);
     if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
         verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);

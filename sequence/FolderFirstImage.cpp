@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "export/ExtendedLengthPath.h"
 #include "sequence/FrameName.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::wstring ExtensionOf(const wchar_t* name) {
 
 std::wstring FirstImageInFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    HANDLE search = FindFirstFileW(ExtendedLengthPath(folder + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return L"";
     std::wstring found;
     do {

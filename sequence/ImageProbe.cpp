@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "export/ExtendedLengthPath.h"
 #include "export/ScopedHandle.h"
 #include "sequence/GdiPlus.h"
 #include "sequence/ImageHeader.h"
@@ -13,7 +14,7 @@ namespace {
 ImageSize ReadHeaderSize(const std::wstring& path) {
     // Every sharing mode, so that a renderer still writing, replacing or
     // deleting the frame is neither refused by us nor refuses us.
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    ScopedHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return {};
     const ReadBytesAt read = [&file](uint64_t offset, uint8_t* buffer, size_t size) -> size_t {
@@ -34,7 +35,7 @@ ImageSize ReadHeaderSize(const std::wstring& path) {
 // the system adds), and its answer was the only one before.
 void DecodeSize(const std::wstring& path, uint32_t& width, uint32_t& height) {
     GpBitmap* bitmap = nullptr;
-    const GpStatus status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap);
+    const GpStatus status = DllExports::GdipCreateBitmapFromFile(ExtendedLengthPath(path).c_str(), &bitmap);
     if (status == Ok && bitmap) {
         UINT w = 0;
         UINT h = 0;

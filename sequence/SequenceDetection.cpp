@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "export/ExtendedLengthPath.h"
 #include "sequence/ImageProbe.h"
 #include "sequence/SequenceDecision.h"
 
@@ -11,25 +12,33 @@ namespace {
 // A bare file name is taken relative to the current folder; without this its
 // empty folder would make the listing search the root of the current drive.
 std::wstring WithFolderPart(const std::wstring& path) {
-    if (PathFindFileNameW(path.c_str()) != path.c_str()) return path;
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    if (path.find_first_of(L"\\/") != std::wstring::npos) return path;
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size) return std::wstring();
+    full.resize(length);
     return full;
+}
+
+// C:\renders\a.png -> C:\renders; C:\a.png -> C:\ (the root keeps its separator).
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return std::wstring();
+    const bool root = separator == 2 && path[1] == L':';
+    return path.substr(0, root ? separator + 1 : separator);
 }
 
 }  // namespace
 
 SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
-    if (chosenPathAsGiven.empty() || chosenPathAsGiven.size() >= MAX_PATH) return SequenceRecord();
+    if (chosenPathAsGiven.empty()) return SequenceRecord();
     const std::wstring chosenPath = WithFolderPart(chosenPathAsGiven);
     if (chosenPath.empty()) return SequenceRecord();
 
-    wchar_t folderBuffer[MAX_PATH] = {};
-    chosenPath.copy(folderBuffer, MAX_PATH - 1);
-    PathRemoveFileSpecW(folderBuffer);
-    const std::wstring folder = folderBuffer;
-    const FrameName chosen = ParseFrameName(PathFindFileNameW(chosenPath.c_str()));
+    const std::wstring folder = FolderOf(chosenPath);
+    const FrameName chosen = ParseFrameName(chosenPath.substr(chosenPath.find_last_of(L"\\/") + 1));
 
     if (!IsImageExtension(chosen.extension)) {
         SequenceRecord record;
@@ -45,7 +54,7 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     FamilyScan scan = BeginFamilyScan(folder, chosen);
     const std::wstring wildcard = folder + L"\\*" + chosen.extension;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wildcard.c_str(), &found);
+    HANDLE search = FindFirstFileW(ExtendedLengthPath(wildcard).c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             OfferListedName(scan, found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,

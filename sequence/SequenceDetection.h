@@ -4,5 +4,6 @@
 
 // The whole numbered sequence that the chosen frame belongs to, found by
 // listing its folder; a single picture when the name carries no number.
-// Paths of MAX_PATH characters or more are refused (loaded false), never cut.
+// A path of any length: the file functions get it in its extended form when
+// it is over 259 characters.
 SequenceRecord DetectSequence(const std::wstring& chosenPath);

@@ -1,6 +1,7 @@
 #include "view/FrameDecodeCommand.h"
 
 #include "export/EncoderCommandLine.h"
+#include "export/ExtendedLengthPath.h"
 #include "sequence/FrameName.h"
 
 namespace {
@@ -51,8 +52,13 @@ std::wstring FrameDecodeCommandLine(const std::wstring& encoderPath, const std::
     std::wstring line;
     for (size_t i = 0; i < words.size(); ++i) {
         if (i > 0) line += L' ';
-        const bool path = i == 0 || words[i - 1] == L"-i";
-        line += path ? L"\"" + words[i] + L"\"" : words[i];
+        const bool frame = i > 0 && words[i - 1] == L"-i";
+        // ffmpeg.exe opens a path over 259 characters only in its extended form.
+        if (frame) {
+            line += L"\"" + ExtendedLengthPath(words[i]) + L"\"";
+        } else {
+            line += i == 0 ? L"\"" + words[i] + L"\"" : words[i];
+        }
     }
     return line;
 }

@@ -14,7 +14,8 @@ std::vector<std::wstring> FrameDecodeArguments(const std::wstring& encoderPath,
                                                int32_t height);
 
 // The same words as one Windows command line: the paths in double quotes (a
-// Windows path cannot hold one).
+// Windows path cannot hold one), a frame path over 259 characters in its
+// extended form.
 std::wstring FrameDecodeCommandLine(const std::wstring& encoderPath, const std::vector<std::wstring>& framePaths,
                                     int32_t width, int32_t height);
 

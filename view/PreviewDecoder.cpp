@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/CapturedRun.h"
+#include "export/ExtendedLengthPath.h"
 #include "sequence/GdiPlus.h"
 #include "sequence/ImageProbe.h"
 #include "view/ExrFrame.h"
@@ -42,8 +43,9 @@ constexpr LONGLONG kLargestFrameFile = 1LL << 30;
 // a renderer writing this frame again, or the user deleting it, never fails
 // because the preview (or a worker reading ahead) has it open.
 bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE file = CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
     bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < kLargestFrameFile;
@@ -192,7 +194,7 @@ std::vector<PreviewDecoded> DecodePreviewFrames(const std::vector<PreviewDecodeR
     // first rows, and the user would never learn that the frame is broken.
     std::vector<bool> settled(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
-        settled[i] = GetFileAttributesW(batch[i].framePath.c_str()) == INVALID_FILE_ATTRIBUTES;
+        settled[i] = GetFileAttributesW(ExtendedLengthPath(batch[i].framePath).c_str()) == INVALID_FILE_ATTRIBUTES;
         if (settled[i]) frames[i].problem = L"the file is missing";
     }
     for (size_t i = 0; i < batch.size() && !cancel.load(); ++i) {

@@ -13,6 +13,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/TinyExr.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
+  view/AccessibleObject.cpp
   view/DecodeWorkers.cpp
   view/Playback.cpp
   view/PreviewDecoder.cpp

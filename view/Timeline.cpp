@@ -1,14 +1,18 @@
 #include "view/Timeline.h"
 
 #include <windowsx.h>
+#include <oleacc.h>
 
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/ControlIds.h"
+#include "app/KeyboardRules.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowDpi.h"
 #include "appearance/WindowChrome.h"
+#include "view/AccessibleObject.h"
 #include "view/Playback.h"
 #include "view/PreviewPanel.h"
 #include "view/RangeText.h"
@@ -207,6 +211,33 @@ std::wstring ReadFieldText(HWND field) {
 
 }  // namespace
 
+namespace {
+
+// What a screen reader hears of the timeline, read at each question: a
+// slider whose value is the frame shown, by its own number and its place,
+// and whose description is the range.
+AccessibleFacts TimelineFacts(HWND) {
+    AccessibleFacts facts;
+    facts.name = AccessibleNameOf(kIdTimeline);
+    facts.role = ROLE_SYSTEM_SLIDER;
+    if (!currentSequence.loaded) {
+        facts.value = kNoSequenceText;
+        return facts;
+    }
+    facts.value = FramePositionText(NumberOfFrame(currentSequence, currentFrame), currentFrame,
+                                    currentSequence.frameCount);
+    facts.description =
+        RangeDescriptionText(NumberOfFrame(currentSequence, rangeIn), NumberOfFrame(currentSequence, rangeOut));
+    return facts;
+}
+
+LRESULT OnTimelineGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = AnswerGetObject(window, wParam, lParam, TimelineFacts);
+    return answer != 0 ? answer : DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
+}
+
+}  // namespace
+
 LRESULT CALLBACK TimelineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: return OnTimelinePaint(window);
@@ -218,11 +249,14 @@ LRESULT CALLBACK TimelineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_CAPTURECHANGED: return OnTimelineCaptureChanged(window, lParam);
         case WM_SETFOCUS:
         case WM_KILLFOCUS: InvalidateTimeline(window); return 0;
+        case WM_GETOBJECT: return OnTimelineGetObject(window, wParam, lParam);
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 void ShowFrameLabels() {
+    // A screen reader following the timeline reads its new value.
+    if (timelineControl) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, timelineControl, OBJID_CLIENT, CHILDID_SELF);
     if (currentSequence.loaded) {
         SetText(frameLabel, FrameLabelText(NumberOfFrame(currentSequence, currentFrame)));
         SetText(counterLabel, CounterLabelText(currentFrame, currentSequence.frameCount));

@@ -420,6 +420,27 @@ TEST_F(KadrixBinary, AnExitCodeOfZeroIsNotEnoughToReplaceTheOutput) {
     }
 }
 
+// FFmpeg's last word names the failure when no line of it reads like an
+// error: here FFmpeg 5.1's words for an experimental encoder.
+TEST_F(KadrixBinary, AFailureWithNoErrorLineNamesFfmpegsLastWord) {
+    const std::string out = FreshFolder("lastword");
+    const std::string encoder = WriteScript(
+        out + "/experimental",
+        "printf 'Press [q] to stop, [?] for help\\n' >&2\n"
+        "printf \"[vorbis @ 0x55ee67e7f340] The encoder 'vorbis' is experimental but experimental codecs are not "
+        "enabled, add '-strict -2' if you want to use it.\\n\" >&2\n"
+        "printf \"[vorbis @ 0x55ee67e7f340] Alternatively use the non experimental encoder 'libvorbis'.\\n\" >&2\n"
+        "printf 'Conversion failed!\\n' >&2\n"
+        "exit 1\n");
+    const Finished run = RunKadrix({Frame(1), "-o", out + "/clip.mp4", "--ffmpeg", encoder});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(Lines(run.err).back(),
+              "kadrix: export failed: FFmpeg error (exit code 1). Check codec/GPU settings. FFmpeg said: [vorbis] The "
+              "encoder 'vorbis' is experimental but experimental codecs are not enabled, add '-strict -2' if you want "
+              "to use it. Alternatively use the non experimental encoder 'libvorbis'.")
+        << run.err;
+}
+
 TEST_F(KadrixBinary, EmptyFramesAreMissingAndTwoPaddingsDoNotMix) {
     const std::string out = FreshFolder("holes");
     Sh("cp " + Quoted(frames) + "/shot_00*.png " + Quoted(out));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <string>
@@ -493,4 +494,58 @@ TEST(ShellQuotedCommandLine, QuotesOnlyWhatAShellWouldRead) {
         {{}, L""},
     };
     for (const auto& c : cases) EXPECT_EQ(ShellQuotedCommandLine(c.words), c.line) << c.line;
+}
+
+namespace {
+
+// Whether line holds word as one double-quoted word.
+bool HasQuotedWord(const std::wstring& line, const std::wstring& word) {
+    return line.find(L" \"" + word + L"\"") != std::wstring::npos;
+}
+
+}  // namespace
+
+TEST(BuildEncoderCommandLine, PathsOverTwoHundredFiftyNineCharactersReachFfmpegInTheirExtendedForm) {
+    // shot_0001.png .. shot_0240.png: the longest name is 13 characters, so
+    // a folder of 245 makes the longest path 259 and one of 246 makes it 260.
+    for (const size_t folderLength : {245u, 246u}) {
+        SequenceRecord sequence = ShotSequence();
+        sequence.folder = L"C:\\" + std::wstring(folderLength - 3, L'r');
+        const bool extended = folderLength + 1 + 13 > 259;
+        const std::wstring folder = extended ? L"\\\\?\\" + sequence.folder : sequence.folder;
+        const std::wstring line = Build(sequence, ExportOptions{});
+        EXPECT_TRUE(HasQuotedWord(line, folder + L"\\shot_%04d.png")) << folderLength << ": " << testing::PrintToString(line);
+    }
+
+    // A numbered pattern whose numbers outgrow their padding counts the widest number.
+    SequenceRecord wide = ShotSequence(99995, 10);  // shot_99995 .. shot_100004
+    wide.folder = L"C:\\" + std::wstring(242, L'r');  // 245 + 1 + 14 = 260 for shot_100004.png
+    EXPECT_TRUE(HasQuotedWord(Build(wide, ExportOptions{}), L"\\\\?\\" + wide.folder + L"\\shot_%04d.png"));
+
+    // Output, list and a single picture, each on its own length; "." and
+    // slashes cleaned, a share in its UNC form.
+    const std::wstring deep = std::wstring(130, L'a') + L"\\" + std::wstring(130, L'b');
+    const std::wstring output = L"\\\\farm\\out\\" + deep + L"\\clip.mp4";
+    const std::wstring list = L"C:\\Temp\\.\\" + deep + L"\\kadrix_v2_filelist.txt";
+    const std::wstring listLine = Build(ShotSequence(), ExportOptions{}, output, list);
+    EXPECT_TRUE(HasQuotedWord(listLine, L"\\\\?\\UNC\\farm\\out\\" + deep + L"\\clip.mp4")) << testing::PrintToString(listLine);
+    EXPECT_TRUE(HasQuotedWord(listLine, L"\\\\?\\C:\\Temp\\" + deep + L"\\kadrix_v2_filelist.txt"));
+    EXPECT_EQ(listLine.rfind(L"\"" + kEncoder + L"\" ", 0), 0u) << "the encoder is started by its own name";
+
+    SequenceRecord still;
+    still.folder = L"C:/" + deep;
+    still.prefix = L"poster";
+    still.extension = L".png";
+    still.frameCount = 1;
+    still.framePaths = {still.folder + L"/poster.png"};
+    EXPECT_TRUE(HasQuotedWord(Build(still, ExportOptions{}), L"\\\\?\\C:\\" + deep + L"\\poster.png"));
+    EXPECT_TRUE(HasQuotedWord(Build(still, ExportOptions{}, L"C:\\Videos\\out.mp4"), L"C:\\Videos\\out.mp4"))
+        << "a path that fits is handed on as it is";
+
+    // A POSIX FFmpeg opens long paths as they are.
+    SequenceRecord posixSequence = LinuxSequence();
+    posixSequence.folder = L"/srv/" + std::wstring(300, L'r');
+    const std::vector<std::wstring> words =
+        BuildEncoderArguments(posixSequence, ExportOptions{}, L"/out/clip.mp4", L"/usr/bin/ffmpeg", L"", L'/');
+    EXPECT_NE(std::find(words.begin(), words.end(), posixSequence.folder + L"/shot \"a\"_%04d.png"), words.end());
 }

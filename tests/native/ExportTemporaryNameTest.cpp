@@ -36,14 +36,13 @@ TEST(TemporaryOutputName, KeepsTheFolderAndNeverEndsInTheVideosExtension) {
     }
 }
 
-TEST(TemporaryOutputName, ANameThatWouldReachMaxPathDropsTheVideosName) {
-    const std::wstring folder = L"C:\\" + std::wstring(200, L'f') + L"\\";
-    // 204 + 40 + 4 = 248 characters; with ".kadrix-temp-1" it would be 262.
-    const std::wstring target = folder + std::wstring(40, L's') + L".mp4";
-    EXPECT_EQ(TemporaryOutputName(target, 1), folder + L"kadrix-temp-1");
-    // One character shorter still fits with its name: 259.
-    const std::wstring shorter = folder + std::wstring(37, L's') + L".mp4";
-    EXPECT_EQ(TemporaryOutputName(shorter, 1), folder + std::wstring(37, L's') + L".mp4.kadrix-temp-1");
+TEST(TemporaryOutputName, ANameThatWouldGrowPastTwoHundredFiftyFiveDropsTheVideosName) {
+    const std::wstring folder = L"C:\\" + std::wstring(300, L'f') + L"\\";
+    // 237 + 4 + 14 (".kadrix-temp-1") = 255 characters: it still fits, however long the folder.
+    const std::wstring fits = std::wstring(237, L's') + L".mp4";
+    EXPECT_EQ(TemporaryOutputName(folder + fits, 1), folder + fits + L".kadrix-temp-1");
+    // One more character would make a name Windows cannot create.
+    EXPECT_EQ(TemporaryOutputName(folder + L"s" + fits, 1), folder + L"kadrix-temp-1");
 }
 
 TEST(FolderOfWindowsPath, NamesTheFolderAsTheUserWouldTypeIt) {

@@ -85,6 +85,76 @@ TEST(FfmpegTranscript, TellingErrorLineCases) {
     }
 }
 
+// FFmpeg 5.1 (Debian) asked for the native Vorbis encoder, which is
+// experimental: no line reads like an error.
+const char kExperimentalEncoder[] =
+    "Stream mapping:\n"
+    "  Stream #0:0 -> #0:0 (rawvideo (native) -> mjpeg (native))\n"
+    "  Stream #1:0 -> #0:1 (pcm_s16le (native) -> vorbis (native))\n"
+    "Press [q] to stop, [?] for help\n"
+    "[swscaler @ 0x55ee67e881c0] [swscaler @ 0x55ee67e95180] deprecated pixel format used, make sure you did set "
+    "range correctly\n"
+    "[vorbis @ 0x55ee67e7f340] The encoder 'vorbis' is experimental but experimental codecs are not enabled, add "
+    "'-strict -2' if you want to use it.\n"
+    "[vorbis @ 0x55ee67e7f340] Alternatively use the non experimental encoder 'libvorbis'.\n"
+    "Conversion failed!\n";
+
+// FFmpeg 5.1 asked for H.264 in WebM: the muxer's refusal, then only
+// consequences.
+const char kMuxerRefusal[] =
+    "Press [q] to stop, [?] for help\n"
+    "[libx264 @ 0x565435b14280] 264 - core 164 r3095 baee400 - H.264/MPEG-4 AVC codec - Copyleft 2003-2022\n"
+    "[webm @ 0x565435b13080] Only VP8 or VP9 or AV1 video and Vorbis or Opus audio and WebVTT subtitles are "
+    "supported for WebM.\n"
+    "Could not write header for output file #0 (incorrect codec parameters ?): Invalid argument\n"
+    "Error initializing output stream 0:0 -- \n"
+    "Conversion failed!\n";
+
+// An NVENC that refuses to start on an old driver, in the words of FFmpeg
+// 4.1's nvenc.c, with the progress line FFmpeg still prints.
+const char kEncoderRefusedToStart[] =
+    "Press [q] to stop, [?] for help\r\n"
+    "[h264_nvenc @ 0000000000cc0680] Driver does not support the required nvenc API version. Required: 8.1 "
+    "Found: 8.0\r\n"
+    "[h264_nvenc @ 0000000000cc0680] The minimum required Nvidia driver for nvenc is 390.77 or newer\r\n"
+    "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe "
+    "incorrect parameters such as bit_rate, rate, width or height\r\n"
+    "frame=    0 fps=0.0 q=0.0 Lsize=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r\n"
+    "Conversion failed!\r\n";
+
+TEST(FfmpegTranscript, AFailureAlwaysNamesFfmpegsLastWord) {
+    struct {
+        const char* what;
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {"an experimental encoder: the library's lines joined, tag once", kExperimentalEncoder,
+         "[vorbis] The encoder 'vorbis' is experimental but experimental codecs are not enabled, add '-strict -2' "
+         "if you want to use it. Alternatively use the non experimental encoder 'libvorbis'."},
+        {"a muxer's refusal before the consequences", kMuxerRefusal,
+         "[webm] Only VP8 or VP9 or AV1 video and Vorbis or Opus audio and WebVTT subtitles are supported for WebM."},
+        {"an encoder that refused to start", kEncoderRefusedToStart,
+         "[h264_nvenc] Driver does not support the required nvenc API version. Required: 8.1 Found: 8.0 The "
+         "minimum required Nvidia driver for nvenc is 390.77 or newer"},
+        {"a line worded as an error still wins", kNvencFailure, "[h264_nvenc] Unable to parse option value \"p5\""},
+        {"an untagged line, as a library writing to stderr itself prints it", "Press [q] to stop, [?] for help\nx264 [info]: started\n"
+         "lib265 refused the level 1 stream for this size\nframe=    0 fps=0.0\nConversion failed!\n",
+         "lib265 refused the level 1 stream for this size"},
+        {"a library's message is quoted up to its last three lines",
+         "[lib @ 0x1] one\n[lib @ 0x1] two\n[lib @ 0x1] three\n[lib @ 0x1] four\nConversion failed!\n",
+         "[lib] two three four"},
+        {"only consequences after routine lines: the first consequence",
+         "Stream mapping:\n  Stream #0:0 -> #0:0 (png (native) -> h264 (libx264))\n"
+         "Error initializing output stream 0:0 -- Error while opening encoder\nConversion failed!\n",
+         "Error initializing output stream 0:0 -- Error while opening encoder"},
+        {"nothing but routine: nothing to name",
+         "Stream mapping:\n  Stream #0:0 -> #0:0 (png (native) -> h264 (libx264))\n"
+         "Press [q] to stop, [?] for help\nframe=    0 fps=0.0\r\nConversion failed!\n",
+         ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Transcript(c.output).ReasonForFailure(), c.reason) << c.what;
+}
+
 TEST(FfmpegTranscript, ARunOfProgressLinesKeepsItsNewest) {
     const FfmpegTranscript transcript = Transcript(
         "Press [q] to stop\r\n"

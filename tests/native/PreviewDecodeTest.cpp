@@ -174,3 +174,15 @@ TEST(CompositeOverBacking, IgnoreShowsTheColoursUnderTheTransparency) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameDecodeCommand, AFramePathOverTwoHundredFiftyNineCharactersGoesInItsExtendedForm) {
+    const std::wstring deep = L"D:\\" + std::wstring(300, L'r') + L"\\a_1.exr";
+    const std::wstring line = FrameDecodeCommandLine(L"C:\\ff.exe", {L"D:\\s\\a_0.exr", deep}, 64, 36);
+    EXPECT_NE(line.find(L"-i \"D:\\s\\a_0.exr\" "), std::wstring::npos) << testing::PrintToString(line);
+    EXPECT_NE(line.find(L"-i \"\\\\?\\" + deep + L"\" "), std::wstring::npos) << testing::PrintToString(line);
+    EXPECT_EQ(line.find(L"\"C:\\ff.exe\""), 0u);
+}
+
+}  // namespace

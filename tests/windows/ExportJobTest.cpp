@@ -366,6 +366,34 @@ TEST_F(ExportJobTest, ApostrophesAndNonAsciiNamesReachFfmpegIntact) {
     ExportsCompletely(list, ExportOptions(), L"unicode_list \x043A\x0430\x0434\x0440.mp4");
 }
 
+// A render tree deeper than 260 characters, read as a pattern and as a list,
+// and a video written there: this FFmpeg opens such paths only in their
+// extended form.
+TEST_F(ExportJobTest, FramesAndVideoDeeperThanTwoHundredSixtyCharacters) {
+    std::wstring deep = frames.path;
+    while (deep.size() < 300) {
+        deep += L"\\" + std::wstring(50, L'd');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr)) << GetLastError();
+    }
+    for (int number = 1; number <= 4; ++number) {
+        ASSERT_TRUE(WriteShadedFrame(L"\\\\?\\" + deep + L"\\deep_000" + std::to_wstring(number) + L".png", 64,
+                                     48, number));
+    }
+    const std::wstring output = deep + L"\\deep.mp4";
+    const SequenceRecord pattern = DetectSequence(deep + L"\\deep_0001.png");
+    ASSERT_TRUE(pattern.loaded);
+    const SequenceRecord list = BuildSequenceFromFiles({deep + L"\\deep_0001.png", deep + L"\\deep_0004.png"});
+    ASSERT_TRUE(list.explicitList);
+    for (const SequenceRecord* sequence : {&pattern, &list}) {
+        ending = JobEnding();
+        Export(*sequence, ExportOptions(), output, encoder);
+        EXPECT_EQ(ending.text, L"Export complete!");
+        EXPECT_GT(ReadBytes(L"\\\\?\\" + output).size(), 1000u);
+        const std::string log = ReadBytes(LastExportLogPath());
+        EXPECT_TRUE(Contains(log, " \"\\\\?\\" + Narrow(output) + ".kadrix-temp-1\"")) << log;
+    }
+}
+
 // The stand-in ffmpeg.exe the build leaves beside this program
 // (tests/e2e/fake-ffmpeg), copied into folder with its order: an export it
 // runs reports frame and goes on until it is ended.

@@ -43,11 +43,23 @@ TEST(BuildSequenceFromFiles, SkipsMissingPathsFoldersAndOtherFiles) {
     EXPECT_FALSE(BuildSequenceFromFiles({}).loaded);
 }
 
-TEST(BuildSequenceFromFiles, RefusesAFirstPathTooLongForItsBuffer) {
+TEST(BuildSequenceFromFiles, TakesFilesDeeperThanTwoHundredSixtyCharacters) {
     TempFolder folder;
-    ASSERT_TRUE(WriteBytes(folder / L"a_0001.png", "x"));
-    const std::wstring longPath = folder.path + L"\\" + std::wstring(MAX_PATH, L'b') + L".png";
-    EXPECT_FALSE(BuildSequenceFromFiles({longPath, folder / L"a_0001.png"}).loaded);
+    std::wstring deep = folder.path;
+    while (deep.size() < 300) {
+        deep += L"\\" + std::wstring(50, L'd');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr)) << GetLastError();
+    }
+    std::vector<std::wstring> paths;
+    for (const wchar_t* name : {L"a_0001.png", L"a_0002.png"}) {
+        paths.push_back(deep + L"\\" + name);
+        ASSERT_TRUE(WriteImage(L"\\\\?\\" + paths.back(), 12, 10, L"image/png"));
+    }
+    const SequenceRecord record = BuildSequenceFromFiles(paths);
+    ASSERT_TRUE(record.loaded);
+    EXPECT_EQ(record.folder, deep);
+    EXPECT_EQ(record.framePaths, paths);
+    EXPECT_EQ(record.imageWidth, 12u);
 }
 
 }  // namespace

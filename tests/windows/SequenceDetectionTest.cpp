@@ -126,14 +126,24 @@ TEST(DetectSequence, HandlesHostileNames) {
     EXPECT_EQ(record.imageWidth, 6u);
 }
 
-TEST(DetectSequence, RefusesPathsTooLongForItsBuffersInsteadOfCuttingThem) {
+// Render trees deeper than 260 characters: the folder is listed and the
+// frames probed through the extended form; the record keeps the plain paths.
+TEST(DetectSequence, ReadsASequenceDeeperThanTwoHundredSixtyCharacters) {
     TempFolder folder;
-    ASSERT_TRUE(WriteBytes(folder / L"shot_0001.png", "x"));
-    std::wstring longPath = folder.path + L"\\";
-    while (longPath.size() < MAX_PATH - 13) longPath += L"a";
-    longPath += L"\\shot_0001.png";
-    ASSERT_GE(longPath.size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_FALSE(DetectSequence(longPath).loaded);
+    std::wstring deep = folder.path;
+    while (deep.size() < 300) {
+        deep += L"\\" + std::wstring(50, L'd');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr)) << GetLastError();
+    }
+    for (const wchar_t* name : {L"shot_0001.png", L"shot_0002.png", L"shot_0003.png"})
+        ASSERT_TRUE(WriteImage(L"\\\\?\\" + deep + L"\\" + name, 12, 10, L"image/png"));
+    const SequenceRecord record = DetectSequence(deep + L"\\shot_0002.png");
+    ASSERT_TRUE(record.loaded);
+    EXPECT_EQ(record.folder, deep);
+    EXPECT_EQ(record.frameCount, 3);
+    EXPECT_EQ(record.framePaths.front(), deep + L"\\shot_0001.png");
+    EXPECT_EQ(record.imageWidth, 12u);
+    EXPECT_EQ(record.imageHeight, 10u);
 }
 
 TEST(DetectSequence, ResolvesABareNameAgainstTheCurrentFolder) {
