@@ -179,13 +179,14 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
     const std::wstring listPath = WriteSecondsFrameList(work.spanPaths);
     if (listPath.empty()) return {};
     std::wstring commandLine = L"\"" + work.encoderPath + L"\"";
-    for (const std::wstring& word : NamingPassArguments(listPath)) {
+    const std::wstring listArgument = ExtendedLengthPath(listPath);
+    for (const std::wstring& word : NamingPassArguments(listArgument)) {
         // A Windows path cannot hold a double quote; the other words are bare.
-        commandLine += word == listPath ? L" \"" + word + L"\"" : L" " + word;
+        commandLine += word == listArgument ? L" \"" + word + L"\"" : L" " + word;
     }
     DecodedFrameTally tally(static_cast<int32_t>(work.spanPaths.size()));
     RunNamingPass(commandLine, tally);
-    DeleteFileW(listPath.c_str());
+    DeleteFileW(listArgument.c_str());
     return FramesAtPlaces(work.spanPaths, work.spanNumbers, tally.PlacesWithoutFrame());
 }
 

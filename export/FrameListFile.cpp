@@ -49,13 +49,13 @@ std::wstring WriteSecondsFrameList(const std::vector<std::wstring>& framePaths) 
     listPath.insert(listPath.size() - 4, L".names");  // before ".txt"
     std::vector<std::string> utf8Paths;
     utf8Paths.reserve(framePaths.size());
-    for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(path));
+    for (const std::wstring& path : framePaths) utf8Paths.push_back(Utf8FromWide(ExtendedLengthPath(path)));
     const std::string text = FrameListText(utf8Paths, 1.0);
-    FILE* file = _wfopen(listPath.c_str(), L"wb");
+    FILE* file = _wfopen(ExtendedLengthPath(listPath).c_str(), L"wb");
     if (!file) return std::wstring();
     const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
     if (fclose(file) != 0 || !written) {
-        DeleteFileW(listPath.c_str());
+        DeleteFileW(ExtendedLengthPath(listPath).c_str());
         return std::wstring();
     }
     return listPath;
