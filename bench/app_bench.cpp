@@ -1,7 +1,8 @@
 // The window with a 300-frame 1920x1080 sequence (RGBA PNG, or the same
 // pictures as linear-light EXR):
-//  - opening: from the path handed over (WM_COPYDATA, as a second instance
-//    sends it) to the first frame painted in the preview;
+//  - opening: the path handed over (WM_COPYDATA, as a second instance sends
+//    it) and opened at once (as the window's open timer opens it): the
+//    detection, and from there to the first frame painted in the preview;
 //  - working set idle, 3 s after the sequence loaded;
 //  - scrubbing with Right held: 200 presses at the keyboard's usual repeat
 //    rate (30 a second), each timed from the key to its frame painted
@@ -9,6 +10,7 @@
 //  - playback at 24 fps for 10 s from the first frame: frames dropped in
 //    total and after the first second, as the status line counts them, and
 //    the largest working set seen while playing;
+//  - the program's CPU time for the scrubbing and the playback;
 //  - the program's peak working set over all of it.
 // "Painted" is what the preview answers to WM_PREVIEW_PAINTED_FRAME: the
 // index of the frame its last paint drew.
@@ -31,6 +33,7 @@ const wchar_t kLoaded[] = L"Sequence loaded \u2014 full sequence detected from f
 const int kSteps = 200;
 const double kRepeatMs = 1000.0 / 30;  // Windows' default keyboard repeat speed
 const UINT kPaintedFrameMessage = WM_APP + 42;
+const UINT_PTR kOpenTimerId = 1;
 const int kFpsCombo = 208;
 const int kFps24Row = 3;
 
@@ -77,6 +80,17 @@ double Percentile(std::vector<double> values, double p) {
 
 double Megabytes(SIZE_T bytes) { return bytes / (1024.0 * 1024.0); }
 
+// Kernel and user time of every thread of the process: on a machine busy
+// with other work, the steadier measure of what a step costs.
+double CpuSeconds(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
 PROCESS_MEMORY_COUNTERS Memory(HANDLE process) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
@@ -94,14 +108,22 @@ long DroppedIn(const std::wstring& status) {
 void Key(HWND main, WPARAM key) { SendMessageW(main, WM_KEYDOWN, key, 1); }
 
 bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::wstring& frame) {
+    // The path is handed over as a second instance hands it; the window
+    // then waits 500 ms for more paths (a shell opening several selected
+    // files starts one instance per file, and they are to open as one
+    // selection). That wait is the user's own double-click's too, and is not
+    // the preview's: the window is told to open what it holds at once, as
+    // its open timer does, and the opening is timed from there.
     COPYDATASTRUCT data{};
     data.dwData = 0x4B41;
     data.cbData = static_cast<DWORD>((frame.size() + 1) * sizeof(wchar_t));
     data.lpData = const_cast<wchar_t*>(frame.c_str());
-    const auto start = std::chrono::steady_clock::now();
     SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (TextOf(status) != kLoaded && GetTickCount64() < deadline) Sleep(1);
+    const auto opening = std::chrono::steady_clock::now();
+    // Returns once the sequence is detected and shown, and the first frame asked for.
+    SendMessageW(main, WM_TIMER, kOpenTimerId, 0);
+    const double detection = SecondsSince(opening);
+    const auto detected = std::chrono::steady_clock::now();
     if (TextOf(status) != kLoaded) {
         std::fprintf(stderr, "app: the sequence did not load: \"%ls\"\n", TextOf(status).c_str());
         return false;
@@ -110,14 +132,17 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
         std::fprintf(stderr, "app: the first frame was never painted\n");
         return false;
     }
-    const double opening = SecondsSince(start);
-    std::printf("app: opening %.0f ms from hand-off to first frame painted (of which %d ms is the open timer)\n",
-                opening * 1000.0, 500);
+    const double firstFrame = SecondsSince(detected);
+    std::printf("app: opening: detection %.0f ms (path opened to sequence shown), then first frame painted "
+                "%.0f ms later (target <= 150 ms)\n",
+                detection * 1000.0, firstFrame * 1000.0);
     Sleep(3000);
-    std::printf("app: working set idle with the sequence loaded %.1f MB\n", Megabytes(Memory(process).WorkingSetSize));
+    std::printf("app: working set idle with the sequence loaded %.1f MB (target <= 40 MB)\n",
+                Megabytes(Memory(process).WorkingSetSize));
 
     std::vector<double> steps;
     int late = 0;
+    const double scrubCpu = CpuSeconds(process);
     for (int i = 1; i <= kSteps; ++i) {
         const auto keyDown = std::chrono::steady_clock::now();
         Key(main, VK_RIGHT);
@@ -126,8 +151,9 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
         while (SecondsSince(keyDown) * 1000.0 < kRepeatMs) Sleep(1);
     }
     std::printf("app: scrubbing, Right held (a key every %.0f ms), key to frame painted over %d steps: "
-                "median %.1f ms, p95 %.1f ms%s\n",
-                kRepeatMs, kSteps, Median(steps), Percentile(steps, 0.95), late ? " (some never painted)" : "");
+                "median %.1f ms, p95 %.1f ms (target <= 50 ms)%s; the program's CPU %.1f ms a step\n",
+                kRepeatMs, kSteps, Median(steps), Percentile(steps, 0.95), late ? " (some never painted)" : "",
+                (CpuSeconds(process) - scrubCpu) * 1000.0 / kSteps);
 
     // Playback at 24 fps from the first frame.
     SendMessageW(GetDlgItem(main, kFpsCombo), CB_SETCURSEL, kFps24Row, 0);
@@ -135,6 +161,7 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
     WaitForPainted(preview, 0, 10000);
     Sleep(2000);
     const auto play = std::chrono::steady_clock::now();
+    const double playCpu = CpuSeconds(process);
     Key(main, VK_SPACE);
     if (DroppedIn(TextOf(status)) < 0) {
         std::fprintf(stderr, "app: Space did not start playback: \"%ls\"\n", TextOf(status).c_str());
@@ -148,12 +175,14 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
         if (droppedAtOne < 0 && SecondsSince(play) >= 1.0) droppedAtOne = DroppedIn(TextOf(status));
     }
     droppedAtTen = DroppedIn(TextOf(status));
+    const double playedCpu = CpuSeconds(process) - playCpu;
     const LRESULT painted = PaintedFrame(preview);
     Key(main, VK_SPACE);
-    std::printf("app: playback at 24 fps for 10 s: %ld frames dropped, %ld after the first second; "
-                "reached frame %ld of 240 due\n",
-                droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted));
-    std::printf("app: working set while playing at most %.1f MB\n", Megabytes(playingPeak));
+    std::printf("app: playback at 24 fps for 10 s: %ld frames dropped, %ld after the first second (target 0); "
+                "reached frame %ld of 240 due; the program's CPU %.1f ms a frame reached\n",
+                droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted),
+                playedCpu * 1000.0 / std::max<LRESULT>(painted, 1));
+    std::printf("app: working set while playing at most %.1f MB (target <= 104 MB)\n", Megabytes(playingPeak));
     std::printf("app: peak working set %.1f MB\n", Megabytes(Memory(process).PeakWorkingSetSize));
     return true;
 }
@@ -161,6 +190,7 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each figure shows as it is measured
     if (argc < 3) {
         std::fprintf(stderr, "usage: kadrix_app_bench <KadrixV2.exe> <first frame>\n");
         return 2;

@@ -68,8 +68,9 @@ bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* ending) {
 }
 
 // EXR and TGA frames, read and scaled here: no process to start, and the
-// reader is ready for the next frame at once. damaged: the file is broken,
-// and no other decoder is to make a picture of what is left of it.
+// reader is ready for the next frame at once. An EXR frame is scaled as its
+// rows are made, never held at full size in 8 bits. damaged: the file is
+// broken, and no other decoder is to make a picture of what is left of it.
 std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& request, std::wstring& problem,
                                                bool& damaged) {
     const bool exr = EndsWithIgnoringCase(request.framePath, L".exr");
@@ -79,22 +80,29 @@ std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& reque
         problem = L"the file cannot be read";
         return nullptr;
     }
-    FrameImage image = exr ? ReadExrFrame(bytes.data(), bytes.size()) : ReadTgaFrame(bytes.data(), bytes.size());
+    const bool dropAlpha = DropsAlpha(request.backing.alphaIndex);
+    FrameImage image = exr ? ReadExrFrameFitted(bytes.data(), bytes.size(), request.panelWidth, request.panelHeight,
+                                                dropAlpha)
+                           : ReadTgaFrame(bytes.data(), bytes.size());
     std::vector<BYTE>().swap(bytes);
     if (!image.Read()) {
         problem = image.problem;
         damaged = image.damaged;
         return nullptr;
     }
-    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height),
-                                          request.panelWidth, request.panelHeight);
+    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.imageWidth),
+                                          static_cast<uint32_t>(image.imageHeight), request.panelWidth,
+                                          request.panelHeight);
     if (fit.width <= 0 || fit.height <= 0) return nullptr;
     auto pixels = std::make_shared<PreviewPixels>();
-    pixels->argb = ResampleArgb(image.argb.data(), image.width, image.height, image.width, fit.width, fit.height);
+    // The EXR reader has fitted its picture already.
+    pixels->argb = exr ? std::move(image.argb)
+                       : ResampleArgb(image.argb.data(), image.width, image.height, image.width, fit.width,
+                                      fit.height, dropAlpha);
     pixels->width = fit.width;
     pixels->height = fit.height;
-    pixels->imageWidth = static_cast<uint32_t>(image.width);
-    pixels->imageHeight = static_cast<uint32_t>(image.height);
+    pixels->imageWidth = static_cast<uint32_t>(image.imageWidth);
+    pixels->imageHeight = static_cast<uint32_t>(image.imageHeight);
     return pixels;
 }
 
