@@ -10,7 +10,6 @@
 //  - playback at 24 fps for 10 s from the first frame: frames dropped in
 //    total and after the first second, as the status line counts them, and
 //    the largest working set seen while playing;
-//  - the program's CPU time for the scrubbing and the playback;
 //  - the program's peak working set over all of it.
 // "Painted" is what the preview answers to WM_PREVIEW_PAINTED_FRAME: the
 // index of the frame its last paint drew.
@@ -80,17 +79,6 @@ double Percentile(std::vector<double> values, double p) {
 
 double Megabytes(SIZE_T bytes) { return bytes / (1024.0 * 1024.0); }
 
-// Kernel and user time of every thread of the process: on a machine busy
-// with other work, the steadier measure of what a step costs.
-double CpuSeconds(HANDLE process) {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-    auto seconds = [](const FILETIME& t) {
-        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 PROCESS_MEMORY_COUNTERS Memory(HANDLE process) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
@@ -142,7 +130,6 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
 
     std::vector<double> steps;
     int late = 0;
-    const double scrubCpu = CpuSeconds(process);
     for (int i = 1; i <= kSteps; ++i) {
         const auto keyDown = std::chrono::steady_clock::now();
         Key(main, VK_RIGHT);
@@ -151,9 +138,8 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
         while (SecondsSince(keyDown) * 1000.0 < kRepeatMs) Sleep(1);
     }
     std::printf("app: scrubbing, Right held (a key every %.0f ms), key to frame painted over %d steps: "
-                "median %.1f ms, p95 %.1f ms (target <= 50 ms)%s; the program's CPU %.1f ms a step\n",
-                kRepeatMs, kSteps, Median(steps), Percentile(steps, 0.95), late ? " (some never painted)" : "",
-                (CpuSeconds(process) - scrubCpu) * 1000.0 / kSteps);
+                "median %.1f ms, p95 %.1f ms (target <= 50 ms)%s\n",
+                kRepeatMs, kSteps, Median(steps), Percentile(steps, 0.95), late ? " (some never painted)" : "");
 
     // Playback at 24 fps from the first frame.
     SendMessageW(GetDlgItem(main, kFpsCombo), CB_SETCURSEL, kFps24Row, 0);
@@ -161,7 +147,6 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
     WaitForPainted(preview, 0, 10000);
     Sleep(2000);
     const auto play = std::chrono::steady_clock::now();
-    const double playCpu = CpuSeconds(process);
     Key(main, VK_SPACE);
     if (DroppedIn(TextOf(status)) < 0) {
         std::fprintf(stderr, "app: Space did not start playback: \"%ls\"\n", TextOf(status).c_str());
@@ -175,13 +160,11 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
         if (droppedAtOne < 0 && SecondsSince(play) >= 1.0) droppedAtOne = DroppedIn(TextOf(status));
     }
     droppedAtTen = DroppedIn(TextOf(status));
-    const double playedCpu = CpuSeconds(process) - playCpu;
     const LRESULT painted = PaintedFrame(preview);
     Key(main, VK_SPACE);
     std::printf("app: playback at 24 fps for 10 s: %ld frames dropped, %ld after the first second (target 0); "
-                "reached frame %ld of 240 due; the program's CPU %.1f ms a frame reached\n",
-                droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted),
-                playedCpu * 1000.0 / std::max<LRESULT>(painted, 1));
+                "reached frame %ld of 240 due\n",
+                droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted));
     std::printf("app: working set while playing at most %.1f MB (target <= 104 MB)\n", Megabytes(playingPeak));
     std::printf("app: peak working set %.1f MB\n", Megabytes(Memory(process).PeakWorkingSetSize));
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "view/FrameScratch.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewPixels.h"
 
@@ -287,6 +288,21 @@ struct Decoded {
     ChannelMap map;
     int32_t width = 0;
     int32_t height = 0;
+
+    // A scanline file's channels are kept for the next frame's: each of
+    // the size the library took it with.
+    ~Decoded() {
+        EXRImage& decoded = image.image;
+        const EXRHeader& file = header.header;
+        if (!decoded.images || file.tiled || decoded.num_channels != file.num_channels) return;
+        const size_t pixels = static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height);
+        for (int c = 0; c < decoded.num_channels; ++c) {
+            const bool half = file.pixel_types[c] == TINYEXR_PIXELTYPE_HALF &&
+                              file.requested_pixel_types[c] == TINYEXR_PIXELTYPE_HALF;
+            KeepScratch(decoded.images[c], pixels * (half ? 2 : 4));
+            decoded.images[c] = nullptr;
+        }
+    }
 };
 
 // Fills decoded; on failure the frame that says why.
