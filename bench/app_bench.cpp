@@ -3,7 +3,8 @@
 //  - opening: the path handed over (WM_COPYDATA, as a second instance sends
 //    it) and opened at once (as the window's open timer opens it): the
 //    detection, and from there to the first frame painted in the preview;
-//  - working set idle, 3 s after the sequence loaded;
+//  - working set idle, once it holds still (3 s or more after the first
+//    frame);
 //  - scrubbing with Right held: 200 presses at the keyboard's usual repeat
 //    rate (30 a second), each timed from the key to its frame painted
 //    (median and 95th percentile);
@@ -124,9 +125,22 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
     std::printf("app: opening: detection %.0f ms (path opened to sequence shown), then first frame painted "
                 "%.0f ms later (target <= 150 ms)\n",
                 detection * 1000.0, firstFrame * 1000.0);
+    // Idle: the frames read ahead are decoded and the decoders have given
+    // their memory back, which on a busy machine takes longer than the 3 s
+    // a quiet one needs. Measured once the working set has held still for 2 s.
     Sleep(3000);
-    std::printf("app: working set idle with the sequence loaded %.1f MB (target <= 40 MB)\n",
-                Megabytes(Memory(process).WorkingSetSize));
+    const auto idleWait = std::chrono::steady_clock::now();
+    std::vector<double> recent;
+    for (;;) {
+        recent.push_back(Megabytes(Memory(process).WorkingSetSize));
+        if (recent.size() > 5) recent.erase(recent.begin());
+        const auto range = std::minmax_element(recent.begin(), recent.end());
+        if ((recent.size() == 5 && *range.second - *range.first < 0.25) || SecondsSince(idleWait) > 30) break;
+        Sleep(500);
+    }
+    std::printf("app: working set idle with the sequence loaded %.1f MB (target <= 40 MB), steady %.0f s after "
+                "the first frame\n",
+                recent.back(), 3.0 + SecondsSince(idleWait));
 
     std::vector<double> steps;
     int late = 0;
