@@ -7,9 +7,11 @@
 
 namespace {
 
-// Two frames' worth of RGBA channels: what two decode workers hand back
-// between two frames.
+// Two frames' worth of full-HD RGBA channels: what two decode workers hand
+// back between two frames. Frames so large that this is more than one frame
+// of 4K (66 MB in half floats) are kept one frame's worth at most.
 constexpr size_t kMostBlocksKept = 8;
+constexpr size_t kMostBytesKept = size_t{72} << 20;
 
 struct Kept {
     void* block;
@@ -47,7 +49,9 @@ void KeepScratch(void* block, size_t size) {
     if (size >= kSmallestScratchBlock) {
         std::lock_guard<std::mutex> guard(Lock());
         std::vector<Kept>& blocks = Blocks();
-        if (blocks.size() < kMostBlocksKept) {
+        size_t bytes = size;
+        for (const Kept& kept : blocks) bytes += kept.size;
+        if (blocks.size() < kMostBlocksKept && bytes <= kMostBytesKept) {
             blocks.push_back(Kept{block, size});
             return;
         }
