@@ -184,11 +184,17 @@ if(KADRIX_BUILD_BENCH)
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_FRAME_WIN}
     COMMAND ${PROJECT_SOURCE_DIR}/bench/make-app-frames ${CMAKE_BINARY_DIR}/bench-app-exr exr
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_EXR_WIN}
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_EXR_WIN}
     COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-piz 1920 1080 300 piz
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_PIZ_WIN}
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_PIZ_WIN}
     COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-4k 3840 2160 300 zip
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_4K_WIN}
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_4K_WIN}
     DEPENDS windows kadrix_progress_bench kadrix_exr_bench_frames

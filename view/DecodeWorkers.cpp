@@ -1,8 +1,19 @@
 #include "view/DecodeWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "view/FrameDecodeCommand.h"
+#include "view/FrameScratch.h"
+
+namespace {
+
+// Longer than the pause between two frames of playback or two steps of a
+// key held down, short enough that an idle window soon holds no more than
+// its frames.
+constexpr std::chrono::milliseconds kKeepScratchWhileIdle{1000};
+
+}  // namespace
 
 void DecodeWorkers::Start(HWND notify, UINT message, int threadCount) {
     if (!threads_.empty()) return;
@@ -23,6 +34,7 @@ void DecodeWorkers::Stop() {
     wake_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
+    ReleaseScratch();
     std::lock_guard<std::mutex> guard(lock_);
     results_.clear();
     working_.clear();
@@ -65,7 +77,15 @@ void DecodeWorkers::Run() {
         std::vector<DecodeJob> batch;
         {
             std::unique_lock<std::mutex> guard(lock_);
-            wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+            const auto workToDo = [this] { return stopping_ || !jobs_.empty(); };
+            // Decoding has stopped for a while (the user looks at a frame):
+            // the memory kept for the next frame goes back.
+            if (!wake_.wait_for(guard, kKeepScratchWhileIdle, workToDo)) {
+                guard.unlock();
+                ReleaseScratch();
+                guard.lock();
+                wake_.wait(guard, workToDo);
+            }
             if (stopping_) return;
             do {
                 batch.push_back(std::move(jobs_.front()));

@@ -7,7 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "view/FrameScratch.h"
+#include "view/PreviewGeometry.h"
+#include "view/PreviewPixels.h"
 
 namespace {
 
@@ -160,76 +166,207 @@ void ForgetError(const char* error) {
     if (error) FreeEXRErrorMessage(error);
 }
 
-// One block of decoded pixels (the whole data window of a scanline file, or
-// one tile) copied into the picture at (left, top).
-void PlaceBlock(FrameImage& frame, const EXRHeader& header, const ChannelMap& map, unsigned char* const* planes,
-                int32_t left, int32_t top, int32_t width, int32_t height, int32_t stride) {
-    const HalfTables& tables = Tables();
-    const bool hasAlpha = map.source[3] >= 0;
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* out = &frame.argb[static_cast<size_t>(top + y) * static_cast<size_t>(frame.width) +
-                                    static_cast<size_t>(left)];
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(stride);
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t pixel = hasAlpha ? 0 : 0xFF000000u;
-            for (int component = 0; component < 4; ++component) {
-                const int c = map.source[component];
-                if (c < 0) continue;
-                uint8_t value;
-                if (header.pixel_types[c] == TINYEXR_PIXELTYPE_HALF) {
-                    uint16_t h;
-                    std::memcpy(&h, planes[c] + (row + static_cast<size_t>(x)) * 2, 2);
-                    value = component == 3 ? tables.alpha[h] : tables.colour[h];
-                } else {
-                    float f;
-                    std::memcpy(&f, planes[c] + (row + static_cast<size_t>(x)) * 4, 4);
-                    value = component == 3 ? EightBits(f) : EightBits(SrgbOfLinear(f));
-                }
-                const int shift = component == 3 ? 24 : 16 - 8 * component;
-                pixel |= static_cast<uint32_t>(value) << shift;
-            }
-            out[x] = pixel;
+// The picture's rows, made one at a time from the decoded channels: the
+// data window of a scanline file is one block, a tiled file's row crosses
+// one row of tiles. Nothing of picture size is made besides the channels.
+class PictureRows {
+public:
+    PictureRows(const EXRHeader& header, const EXRImage& image, const ChannelMap& map, int32_t width)
+        : header_(header), image_(image), width_(width), background_(map.source[3] >= 0 ? 0u : 0xFF000000u) {
+        const HalfTables& tables = Tables();
+        for (int component = 0; component < 4; ++component) {
+            const int c = map.source[component];
+            if (c < 0) continue;
+            Component part;
+            part.channel = c;
+            part.half = header.pixel_types[c] == TINYEXR_PIXELTYPE_HALF;
+            part.alpha = component == 3;
+            part.table = part.alpha ? tables.alpha.data() : tables.colour.data();
+            part.shift = part.alpha ? 24 : 16 - 8 * component;
+            components_.push_back(part);
+        }
+        dataLeft_ = header.data_window.min_x;
+        dataTop_ = header.data_window.min_y;
+        dataWidth_ = header.data_window.max_x - header.data_window.min_x + 1;
+        dataHeight_ = header.data_window.max_y - header.data_window.min_y + 1;
+    }
+
+    // False when the library's result does not fit the header (a damaged
+    // file): a block of another size, or a tile claiming a place outside
+    // the data window.
+    bool Check() {
+        if (!header_.tiled) return image_.images && image_.width == dataWidth_ && image_.height == dataHeight_;
+        if (!image_.tiles || header_.tile_size_x <= 0 || header_.tile_size_y <= 0) return false;
+        tileRows_.assign(static_cast<size_t>((int64_t{dataHeight_} + header_.tile_size_y - 1) / header_.tile_size_y),
+                         {});
+        for (int t = 0; t < image_.num_tiles; ++t) {
+            const EXRTile& tile = image_.tiles[t];
+            const int64_t left = int64_t{tile.offset_x} * header_.tile_size_x;
+            const int64_t top = int64_t{tile.offset_y} * header_.tile_size_y;
+            if (!tile.images || tile.offset_x < 0 || tile.offset_y < 0 || tile.width <= 0 || tile.height <= 0 ||
+                tile.width > header_.tile_size_x || tile.height > header_.tile_size_y ||
+                left + tile.width > dataWidth_ || top + tile.height > dataHeight_)
+                return false;
+            tileRows_[static_cast<size_t>(tile.offset_y)].push_back(t);
+        }
+        return true;
+    }
+
+    // Row y of the picture, width pixels.
+    void Row(int32_t y, uint32_t* out) const {
+        std::fill(out, out + width_, background_);
+        if (y < dataTop_ || y - dataTop_ >= dataHeight_) return;
+        const int32_t inData = y - dataTop_;
+        if (!header_.tiled) {
+            Convert(image_.images, static_cast<size_t>(inData) * static_cast<size_t>(dataWidth_), dataWidth_,
+                    out + dataLeft_);
+            return;
+        }
+        const int32_t tileRow = inData / header_.tile_size_y, inTile = inData % header_.tile_size_y;
+        for (int t : tileRows_[static_cast<size_t>(tileRow)]) {
+            const EXRTile& tile = image_.tiles[t];
+            if (inTile >= tile.height) continue;
+            Convert(tile.images, static_cast<size_t>(inTile) * static_cast<size_t>(header_.tile_size_x), tile.width,
+                    out + dataLeft_ + tile.offset_x * header_.tile_size_x);
         }
     }
-}
 
-}  // namespace
+private:
+    struct Component {
+        int channel = 0;
+        bool half = true;
+        bool alpha = false;
+        const uint8_t* table = nullptr;
+        int shift = 0;
+    };
 
-FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
-    static const uint8_t kMagic[4] = {0x76, 0x2F, 0x31, 0x01};
-    if (!bytes || size < 8 || std::memcmp(bytes, kMagic, 4) != 0) return FrameProblem(L"not an OpenEXR file");
-    EXRVersion version;
-    if (ParseEXRVersionFromMemory(&version, bytes, size) != TINYEXR_SUCCESS) return FrameDamaged();
-    if (version.multipart) return FrameProblem(L"a multi-part file");
-    if (version.non_image) return FrameProblem(L"deep pixels");
-    const int compression = CompressionOf(bytes, size);
-    if (compression < 0) return FrameDamaged();
-    if (compression > TINYEXR_COMPRESSIONTYPE_PIZ) {
-        FrameImage refused;
-        refused.problem = CompressionProblem(compression);
-        return refused;
+    // count pixels from offset in every plane, into out: one component at a
+    // time, each a pass without branches over a row that stays in the cache.
+    void Convert(unsigned char* const* planes, size_t offset, int32_t count, uint32_t* out) const {
+        for (int32_t x = 0; x < count; ++x) out[x] = background_;
+        for (const Component& part : components_) {
+            const unsigned char* plane = planes[part.channel];
+            if (part.half) {
+                const unsigned char* in = plane + offset * 2;
+                for (int32_t x = 0; x < count; ++x) {
+                    uint16_t h;
+                    std::memcpy(&h, in + static_cast<size_t>(x) * 2, 2);
+                    out[x] |= static_cast<uint32_t>(part.table[h]) << part.shift;
+                }
+            } else {
+                const unsigned char* in = plane + offset * 4;
+                for (int32_t x = 0; x < count; ++x) {
+                    float f;
+                    std::memcpy(&f, in + static_cast<size_t>(x) * 4, 4);
+                    const uint8_t value = part.alpha ? EightBits(f) : EightBits(SrgbOfLinear(f));
+                    out[x] |= static_cast<uint32_t>(value) << part.shift;
+                }
+            }
+        }
     }
 
-    HeaderHolder held;
-    EXRHeader& header = held.header;
+    const EXRHeader& header_;
+    const EXRImage& image_;
+    int32_t width_;
+    uint32_t background_;
+    std::vector<Component> components_;
+    int32_t dataLeft_ = 0, dataTop_ = 0, dataWidth_ = 0, dataHeight_ = 0;
+    std::vector<std::vector<int>> tileRows_;  // tiled: the tiles of each row of tiles
+};
+
+// A frame's chunks are already spread over every core by the library: two
+// loads at once would only halve the speed of the one the user waits for.
+std::mutex& LoadLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The file decoded as far as the library goes, and what its picture is made of.
+struct Decoded {
+    HeaderHolder header;
+    ImageHolder image;
+    ChannelMap map;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    // A scanline file's channels are kept for the next frame's: each of
+    // the size the library took it with.
+    ~Decoded() {
+        EXRImage& decoded = image.image;
+        const EXRHeader& file = header.header;
+        if (!decoded.images || file.tiled || decoded.num_channels != file.num_channels) return;
+        const size_t pixels = static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height);
+        for (int c = 0; c < decoded.num_channels; ++c) {
+            const bool half = file.pixel_types[c] == TINYEXR_PIXELTYPE_HALF &&
+                              file.requested_pixel_types[c] == TINYEXR_PIXELTYPE_HALF;
+            KeepScratch(decoded.images[c], pixels * (half ? 2 : 4));
+            decoded.images[c] = nullptr;
+        }
+    }
+};
+
+// Fills decoded; on failure the frame that says why.
+bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& failure) {
+    static const uint8_t kMagic[4] = {0x76, 0x2F, 0x31, 0x01};
+    if (!bytes || size < 8 || std::memcmp(bytes, kMagic, 4) != 0) {
+        failure = FrameProblem(L"not an OpenEXR file");
+        return false;
+    }
+    EXRVersion version;
+    if (ParseEXRVersionFromMemory(&version, bytes, size) != TINYEXR_SUCCESS) {
+        failure = FrameDamaged();
+        return false;
+    }
+    if (version.multipart || version.non_image) {
+        failure = FrameProblem(version.multipart ? L"a multi-part file" : L"deep pixels");
+        return false;
+    }
+    const int compression = CompressionOf(bytes, size);
+    if (compression < 0) {
+        failure = FrameDamaged();
+        return false;
+    }
+    if (compression > TINYEXR_COMPRESSIONTYPE_PIZ) {
+        failure = FrameImage();
+        failure.problem = CompressionProblem(compression);
+        return false;
+    }
+
+    EXRHeader& header = decoded.header.header;
     const char* error = nullptr;
     if (ParseEXRHeaderFromMemory(&header, &version, bytes, size, &error) != TINYEXR_SUCCESS) {
         ForgetError(error);
-        return FrameDamaged();
+        failure = FrameDamaged();
+        return false;
     }
-    if (header.tiled && header.tile_level_mode != TINYEXR_TILE_ONE_LEVEL) return FrameProblem(L"tiles in several levels");
+    if (header.tiled && header.tile_level_mode != TINYEXR_TILE_ONE_LEVEL) {
+        failure = FrameProblem(L"tiles in several levels");
+        return false;
+    }
 
     const ChannelMap map = MapChannels(header);
-    if (map.source[0] < 0 || map.source[1] < 0 || map.source[2] < 0) return FrameProblem(L"no R, G and B channels");
+    decoded.map = map;
+    if (map.source[0] < 0 || map.source[1] < 0 || map.source[2] < 0) {
+        failure = FrameProblem(L"no R, G and B channels");
+        return false;
+    }
     for (int component = 0; component < 4; ++component) {
         const int c = map.source[component];
         if (c < 0) continue;
         const EXRChannelInfo& channel = header.channels[c];
-        if (channel.x_sampling != 1 || channel.y_sampling != 1) return FrameProblem(L"subsampled channels");
-        if (header.pixel_types[c] == TINYEXR_PIXELTYPE_UINT) return FrameProblem(L"whole-number channels");
-        // FFmpeg refuses a colour channel of another depth than the others.
-        if (component < 3 && header.pixel_types[c] != header.pixel_types[map.source[0]])
-            return FrameProblem(L"colour channels of different depths");
+        const wchar_t* problem = nullptr;
+        if (channel.x_sampling != 1 || channel.y_sampling != 1) {
+            problem = L"subsampled channels";
+        } else if (header.pixel_types[c] == TINYEXR_PIXELTYPE_UINT) {
+            problem = L"whole-number channels";
+        } else if (component < 3 && header.pixel_types[c] != header.pixel_types[map.source[0]]) {
+            // FFmpeg refuses a colour channel of another depth than the others.
+            problem = L"colour channels of different depths";
+        }
+        if (problem) {
+            failure = FrameProblem(problem);
+            return false;
+        }
     }
 
     // The picture reaches from 0 to the display window's far corner, and the
@@ -238,46 +375,73 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
     const EXRBox2i& display = header.display_window;
     const int64_t width = int64_t{display.max_x} + 1, height = int64_t{display.max_y} + 1;
     if (width <= 0 || height <= 0 || data.min_x < 0 || data.min_y < 0 || data.min_x > data.max_x ||
-        data.min_y > data.max_y || data.max_x >= width || data.max_y >= height)
-        return FrameProblem(L"a data window outside the picture");
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kLargestFramePixels)
-        return FrameProblem(L"too large to preview");
+        data.min_y > data.max_y || data.max_x >= width || data.max_y >= height) {
+        failure = FrameProblem(L"a data window outside the picture");
+        return false;
+    }
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kLargestFramePixels) {
+        failure = FrameProblem(L"too large to preview");
+        return false;
+    }
+    decoded.width = static_cast<int32_t>(width);
+    decoded.height = static_cast<int32_t>(height);
 
-    ImageHolder image;
+    EXRImage& image = decoded.image.image;
     // When a scanline file fails half-way, the library frees what it made by
     // this count, which it sets itself only once all went well: without it
     // the channels it had filled would be lost.
-    image.image.num_channels = header.num_channels;
-    if (LoadEXRImageFromMemory(&image.image, &header, bytes, size, &error) != TINYEXR_SUCCESS) {
+    image.num_channels = header.num_channels;
+    int loaded;
+    {
+        std::lock_guard<std::mutex> one(LoadLock());
+        loaded = LoadEXRImageFromMemory(&image, &header, bytes, size, &error);
+    }
+    if (loaded != TINYEXR_SUCCESS) {
         // It has freed what it made, and left the pointers behind.
-        InitEXRImage(&image.image);
+        InitEXRImage(&image);
         ForgetError(error);
-        return FrameDamaged();
+        failure = FrameDamaged();
+        return false;
     }
+    return true;
+}
 
+}  // namespace
+
+FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
+    Decoded decoded;
     FrameImage frame;
-    frame.width = static_cast<int32_t>(width);
-    frame.height = static_cast<int32_t>(height);
-    frame.argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), map.source[3] >= 0 ? 0u : 0xFF000000u);
-    const int32_t dataWidth = data.max_x - data.min_x + 1, dataHeight = data.max_y - data.min_y + 1;
-    if (!header.tiled) {
-        if (!image.image.images || image.image.width != dataWidth || image.image.height != dataHeight)
-            return FrameDamaged();
-        PlaceBlock(frame, header, map, image.image.images, data.min_x, data.min_y, dataWidth, dataHeight, dataWidth);
-        return frame;
-    }
-    if (!image.image.tiles) return FrameDamaged();
-    for (int t = 0; t < image.image.num_tiles; ++t) {
-        const EXRTile& tile = image.image.tiles[t];
-        const int64_t left = int64_t{tile.offset_x} * header.tile_size_x;
-        const int64_t top = int64_t{tile.offset_y} * header.tile_size_y;
-        // A tile of a damaged file could claim a place outside the window.
-        if (!tile.images || tile.offset_x < 0 || tile.offset_y < 0 || tile.width <= 0 || tile.height <= 0 ||
-            tile.width > header.tile_size_x || tile.height > header.tile_size_y || left + tile.width > dataWidth ||
-            top + tile.height > dataHeight)
-            return FrameDamaged();
-        PlaceBlock(frame, header, map, tile.images, static_cast<int32_t>(data.min_x + left),
-                   static_cast<int32_t>(data.min_y + top), tile.width, tile.height, header.tile_size_x);
-    }
+    if (!Decode(bytes, size, decoded, frame)) return frame;
+    PictureRows rows(decoded.header.header, decoded.image.image, decoded.map, decoded.width);
+    if (!rows.Check()) return FrameDamaged();
+    frame.width = frame.imageWidth = decoded.width;
+    frame.height = frame.imageHeight = decoded.height;
+    frame.argb.resize(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
+    for (int32_t y = 0; y < decoded.height; ++y)
+        rows.Row(y, &frame.argb[static_cast<size_t>(y) * static_cast<size_t>(decoded.width)]);
+    return frame;
+}
+
+FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWidth, int32_t panelHeight,
+                              bool dropAlpha) {
+    Decoded decoded;
+    FrameImage frame;
+    if (!Decode(bytes, size, decoded, frame)) return frame;
+    PictureRows rows(decoded.header.header, decoded.image.image, decoded.map, decoded.width);
+    if (!rows.Check()) return FrameDamaged();
+    frame.imageWidth = decoded.width;
+    frame.imageHeight = decoded.height;
+    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(decoded.width), static_cast<uint32_t>(decoded.height),
+                                          panelWidth, panelHeight);
+    if (fit.width <= 0 || fit.height <= 0) return frame;
+    std::vector<uint32_t> row(static_cast<size_t>(decoded.width));
+    frame.argb = ResampleArgbRows(
+        [&](int32_t y) {
+            rows.Row(y, row.data());
+            return static_cast<const uint32_t*>(row.data());
+        },
+        decoded.width, decoded.height, fit.width, fit.height, dropAlpha);
+    frame.width = fit.width;
+    frame.height = fit.height;
     return frame;
 }

@@ -14,3 +14,11 @@
 // a damaged file, problem names the reason (the compression, when that is
 // it). Any bytes at all are safe to pass.
 FrameImage ReadExrFrame(const uint8_t* bytes, size_t size);
+
+// The same picture fitted into a panel of panelWidth x panelHeight as the
+// preview places it (FitImageInPanel) and resampled as ResampleArgb does,
+// made row by row from the decoded channels: no full-size 8-bit picture in
+// between. imageWidth x imageHeight is the full size; no pixels and no
+// problem when the panel has no room.
+FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWidth, int32_t panelHeight,
+                              bool dropAlpha);

@@ -3,15 +3,19 @@
 #include <string>
 #include <vector>
 
-// A frame read in the program's own process, at its full size: width x
-// height pixels, rows from the top, each 0xAARRGGBB with straight alpha (as
-// PreviewPixels holds them). problem is empty when the frame was read, and
+// A frame read in the program's own process: width x height pixels, rows
+// from the top, each 0xAARRGGBB with straight alpha (as PreviewPixels holds
+// them). problem is empty when the frame was read, and
 // otherwise says in a few words why not, for the status line
 // ("DWAA compression", "damaged or cut short"). damaged tells a broken file
 // from one of a kind the reader declines, which another decoder may read.
 struct FrameImage {
     int32_t width = 0;
     int32_t height = 0;
+    // The file's own size, which a reader that scales (width x height then
+    // smaller) still reports.
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
     std::vector<uint32_t> argb;
     std::wstring problem;
     bool damaged = false;

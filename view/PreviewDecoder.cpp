@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "export/CapturedRun.h"
@@ -15,6 +17,7 @@
 #include "sequence/ImageProbe.h"
 #include "view/ExrFrame.h"
 #include "view/FrameDecodeCommand.h"
+#include "view/FrameScratch.h"
 #include "view/PreviewGeometry.h"
 #include "view/TgaFrame.h"
 
@@ -41,26 +44,33 @@ constexpr LONGLONG kLargestFrameFile = 1LL << 30;
 
 // The whole file, read with every kind of sharing allowed and closed at once:
 // a renderer writing this frame again, or the user deleting it, never fails
-// because the preview (or a worker reading ahead) has it open.
-bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& bytes) {
+// because the preview (or a worker reading ahead) has it open. bufferFor
+// gives room for the file's size.
+bool ReadWholeFile(const std::wstring& path, const std::function<BYTE*(size_t)>& bufferFor) {
     HANDLE file = CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
     bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < kLargestFrameFile;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        size_t done = 0;
-        while (read && done < bytes.size()) {
-            DWORD got = 0;
-            const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-            read = ReadFile(file, bytes.data() + done, want, &got, nullptr) && got > 0;
-            done += got;
-        }
+    BYTE* buffer = read ? bufferFor(static_cast<size_t>(size.QuadPart)) : nullptr;
+    read = read && buffer;
+    size_t done = 0;
+    while (read && done < static_cast<size_t>(size.QuadPart)) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(static_cast<size_t>(size.QuadPart) - done, 1u << 24));
+        read = ReadFile(file, buffer + done, want, &got, nullptr) && got > 0;
+        done += got;
     }
     CloseHandle(file);
     return read;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& bytes) {
+    return ReadWholeFile(path, [&](size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    });
 }
 
 bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* ending) {
@@ -70,33 +80,50 @@ bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* ending) {
 }
 
 // EXR and TGA frames, read and scaled here: no process to start, and the
-// reader is ready for the next frame at once. damaged: the file is broken,
-// and no other decoder is to make a picture of what is left of it.
+// reader is ready for the next frame at once. An EXR frame is scaled as its
+// rows are made, never held at full size in 8 bits. damaged: the file is
+// broken, and no other decoder is to make a picture of what is left of it.
 std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& request, std::wstring& problem,
                                                bool& damaged) {
     const bool exr = EndsWithIgnoringCase(request.framePath, L".exr");
     if (!exr && !EndsWithIgnoringCase(request.framePath, L".tga")) return nullptr;
-    std::vector<BYTE> bytes;
-    if (!ReadWholeFile(request.framePath, bytes)) {
+    // Kept for the next frame's bytes, in whole megabytes: the frames of a
+    // sequence differ a little in size and still take the same block.
+    std::unique_ptr<ScratchBlock> bytes;
+    size_t size = 0;
+    const bool read = ReadWholeFile(request.framePath, [&](size_t fileSize) {
+        size = fileSize;
+        bytes = std::make_unique<ScratchBlock>((fileSize + kSmallestScratchBlock - 1) / kSmallestScratchBlock *
+                                               kSmallestScratchBlock);
+        return bytes->Data();
+    });
+    if (!read) {
         problem = L"the file cannot be read";
         return nullptr;
     }
-    FrameImage image = exr ? ReadExrFrame(bytes.data(), bytes.size()) : ReadTgaFrame(bytes.data(), bytes.size());
-    std::vector<BYTE>().swap(bytes);
+    const bool dropAlpha = DropsAlpha(request.backing.alphaIndex);
+    FrameImage image = exr ? ReadExrFrameFitted(bytes->Data(), size, request.panelWidth, request.panelHeight,
+                                                dropAlpha)
+                           : ReadTgaFrame(bytes->Data(), size);
+    bytes.reset();
     if (!image.Read()) {
         problem = image.problem;
         damaged = image.damaged;
         return nullptr;
     }
-    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height),
-                                          request.panelWidth, request.panelHeight);
+    const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.imageWidth),
+                                          static_cast<uint32_t>(image.imageHeight), request.panelWidth,
+                                          request.panelHeight);
     if (fit.width <= 0 || fit.height <= 0) return nullptr;
     auto pixels = std::make_shared<PreviewPixels>();
-    pixels->argb = ResampleArgb(image.argb.data(), image.width, image.height, image.width, fit.width, fit.height);
+    // The EXR reader has fitted its picture already.
+    pixels->argb = exr ? std::move(image.argb)
+                       : ResampleArgb(image.argb.data(), image.width, image.height, image.width, fit.width,
+                                      fit.height, dropAlpha);
     pixels->width = fit.width;
     pixels->height = fit.height;
-    pixels->imageWidth = static_cast<uint32_t>(image.width);
-    pixels->imageHeight = static_cast<uint32_t>(image.height);
+    pixels->imageWidth = static_cast<uint32_t>(image.imageWidth);
+    pixels->imageHeight = static_cast<uint32_t>(image.imageHeight);
     return pixels;
 }
 

@@ -67,7 +67,14 @@ uint32_t Clamped(float value) {
 
 std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,
                                    int32_t rowStride, int32_t width, int32_t height, bool dropAlpha) {
-    if (!source || sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0) return {};
+    if (!source) return {};
+    return ResampleArgbRows([&](int32_t y) { return source + static_cast<ptrdiff_t>(y) * rowStride; }, sourceWidth,
+                            sourceHeight, width, height, dropAlpha);
+}
+
+std::vector<uint32_t> ResampleArgbRows(const std::function<const uint32_t*(int32_t)>& rowAt, int32_t sourceWidth,
+                                       int32_t sourceHeight, int32_t width, int32_t height, bool dropAlpha) {
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0) return {};
     const std::vector<Taps> across = TapsFor(sourceWidth, width);
     const std::vector<Taps> down = TapsFor(sourceHeight, height);
 
@@ -84,7 +91,7 @@ std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, 
         float* out = &ring[slot * rowFloats];
         if (ringRow[slot] == y) return out;
         ringRow[slot] = y;
-        const uint32_t* row = source + static_cast<ptrdiff_t>(y) * rowStride;
+        const uint32_t* row = rowAt(y);
         for (int32_t x = 0; x < width; ++x) {
             const Taps& taps = across[static_cast<size_t>(x)];
             float b = 0, g = 0, r = 0, a = 0;

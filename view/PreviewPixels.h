@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // One frame as the preview draws it: width x height pixels, rows from the
@@ -26,6 +27,13 @@ struct PreviewPixels {
 // a video without an alpha channel shows it. Empty sizes give an empty result.
 std::vector<uint32_t> ResampleArgb(const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,
                                    int32_t rowStride, int32_t width, int32_t height, bool dropAlpha = false);
+
+// The same with the source's rows made on demand: rowAt(y) gives row y
+// (sourceWidth pixels, valid until the next call). Rows are asked for in
+// increasing order, each at most once, so a reader can make them one at a
+// time instead of holding the whole picture.
+std::vector<uint32_t> ResampleArgbRows(const std::function<const uint32_t*(int32_t)>& rowAt, int32_t sourceWidth,
+                                       int32_t sourceHeight, int32_t width, int32_t height, bool dropAlpha = false);
 
 // What stands behind a frame's transparent parts, by the alpha handling of
 // the export options: Black and White a solid colour, Preserve the

@@ -2,6 +2,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/ExrFrame.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
+  view/FrameScratch.cpp
   view/PlaybackClock.cpp
   view/PlaybackKeys.cpp
   view/PreviewGeometry.cpp

@@ -43,8 +43,8 @@ FrameImage ReadTgaFrame(const uint8_t* bytes, size_t size) {
     if (run ? count / 128 > left / 2 : count > left / bytesPerPixel) return FrameDamaged();
 
     FrameImage frame;
-    frame.width = width;
-    frame.height = height;
+    frame.width = frame.imageWidth = width;
+    frame.height = frame.imageHeight = height;
     frame.argb.resize(count);
     // Pixels in file order: from the first row stored, each row from its first column.
     size_t done = 0;

@@ -9,9 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/ExrFrame.h"
+#include "view/PreviewGeometry.h"
+#include "view/PreviewPixels.h"
 
 namespace {
 
@@ -116,6 +119,45 @@ TEST(ExrFrame, LuminanceIsGreyAndColourWithoutAlphaIsOpaque) {
     }
 }
 
+// The preview's way of reading: fitted to the panel as the rows are made,
+// which must be the full-size picture resampled, to the last bit, for every
+// layout (scanline, tiled with partial tiles, a data window, grey, float),
+// shrinking or enlarging, with and without the alpha.
+TEST(ExrFrame, FittedPictureIsTheFullPictureResampled) {
+    REQUIRE_EXR_FIXTURES();
+    const std::pair<int32_t, int32_t> panels[] = {{35, 40}, {80, 20}, {200, 150}, {70, 50}, {3, 3}};
+    for (const char* name : {"scan_zip.exr", "scan_none.exr", "tiled_piz.exr", "tiled_rle.exr", "window_zip.exr",
+                             "luma_zip.exr", "float_zip.exr"}) {
+        const std::vector<uint8_t> bytes = Fixture(name);
+        const FrameImage full = Read(bytes);
+        ASSERT_TRUE(full.Read()) << name;
+        for (const auto& panel : panels) {
+            for (const bool dropAlpha : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " in " + std::to_string(panel.first) + "x" +
+                             std::to_string(panel.second) + (dropAlpha ? ", alpha dropped" : ""));
+                const FrameImage fitted =
+                    ReadExrFrameFitted(bytes.data(), bytes.size(), panel.first, panel.second, dropAlpha);
+                ASSERT_TRUE(fitted.Read());
+                const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(full.width),
+                                                      static_cast<uint32_t>(full.height), panel.first, panel.second);
+                EXPECT_EQ(fitted.width, fit.width);
+                EXPECT_EQ(fitted.height, fit.height);
+                EXPECT_EQ(fitted.imageWidth, full.width);
+                EXPECT_EQ(fitted.imageHeight, full.height);
+                EXPECT_TRUE(fitted.argb == ResampleArgb(full.argb.data(), full.width, full.height, full.width,
+                                                        fit.width, fit.height, dropAlpha));
+            }
+        }
+    }
+    // A panel without room: the size is known, no pixels are made, and
+    // nothing is said to be wrong with the file.
+    const std::vector<uint8_t> bytes = Fixture("scan_zip.exr");
+    const FrameImage none = ReadExrFrameFitted(bytes.data(), bytes.size(), 0, 40, false);
+    EXPECT_TRUE(none.argb.empty());
+    EXPECT_TRUE(none.problem.empty());
+    EXPECT_EQ(none.imageWidth, 70);
+}
+
 // Damaged copies of real files: each is refused with a reason, never read
 // past its end (the sanitizers watch), never taken for a picture. (Changed
 // PIZ or uncompressed pixels are not in the table: nothing in the file can
@@ -173,6 +215,10 @@ TEST(ExrFrame, DamagedFilesAreRefused) {
         const FrameImage image = Read(c.bytes);
         EXPECT_FALSE(image.Read()) << c.what;
         EXPECT_FALSE(image.problem.empty()) << c.what;
+        // The preview's way refuses it alike.
+        const FrameImage fitted = ReadExrFrameFitted(c.bytes.data(), c.bytes.size(), 40, 30, false);
+        EXPECT_FALSE(fitted.Read()) << c.what;
+        EXPECT_EQ(fitted.problem, image.problem) << c.what;
     }
 }
 

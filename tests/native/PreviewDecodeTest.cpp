@@ -119,6 +119,38 @@ TEST(ResampleArgb, ClearPixelsLendNoColour) {
     EXPECT_TRUE(ResampleArgb(nullptr, 4, 2, 6, 2, 1).empty());
 }
 
+// A reader that makes its rows on demand gets each asked for once, in
+// order, and the very picture a whole source gives.
+TEST(ResampleArgb, RowsMadeOnDemandAreAskedForOnceInOrder) {
+    const int32_t sourceWidth = 37, sourceHeight = 23;
+    std::vector<uint32_t> source(static_cast<size_t>(sourceWidth * sourceHeight));
+    uint32_t seed = 7;
+    for (uint32_t& p : source) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    const std::pair<int32_t, int32_t> sizes[] = {{10, 7}, {37, 23}, {80, 51}, {37, 1}, {5, 60}, {1, 1}};
+    for (const auto& size : sizes) {
+        for (const bool dropAlpha : {false, true}) {
+            std::vector<int32_t> asked;
+            const auto out = ResampleArgbRows(
+                [&](int32_t y) {
+                    asked.push_back(y);
+                    return static_cast<const uint32_t*>(&source[static_cast<size_t>(y * sourceWidth)]);
+                },
+                sourceWidth, sourceHeight, size.first, size.second, dropAlpha);
+            const std::string what = std::to_string(size.first) + "x" + std::to_string(size.second);
+            EXPECT_TRUE(out == ResampleArgb(source.data(), sourceWidth, sourceHeight, sourceWidth, size.first,
+                                            size.second, dropAlpha))
+                << what;
+            ASSERT_FALSE(asked.empty()) << what;
+            EXPECT_GE(asked.front(), 0) << what;
+            EXPECT_LT(asked.back(), sourceHeight) << what;
+            for (size_t i = 1; i < asked.size(); ++i) EXPECT_GT(asked[i], asked[i - 1]) << what << " request " << i;
+        }
+    }
+}
+
 TEST(CompositeOverBacking, ClearPartsShowTheChosenBackingOpaquePartsThemselves) {
     const int width = 20, height = 12;
     const uint32_t opaque = Argb(255, 12, 34, 56);
