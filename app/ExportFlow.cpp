@@ -11,6 +11,7 @@
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
+#include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
@@ -81,8 +82,8 @@ bool AskAboutMissingFrames(bool& holdGaps) {
     const std::vector<FrameHole> holes = HolesWithin(currentMissingFrames, span.firstIndex, span.lastIndex);
     holdGaps = false;
     if (holes.empty()) return true;
-    const int answer = MessageBoxW(mainWindow, HoldGapsQuestion(holes).c_str(), L"Missing Frames",
-                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    const std::wstring question = HoldGapsQuestion(holes, ChosenSound().Attached());
+    const int answer = MessageBoxW(mainWindow, question.c_str(), L"Missing Frames", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return false;
     holdGaps = answer == IDYES;
     return true;
@@ -101,6 +102,7 @@ void ShowExportingState() {
     if (focusLeaves) SetFocus(cancelButton);
     EnableWindow(exportButton, FALSE);
     EnableWindow(browseButton, FALSE);
+    EnableSoundCommands(false);
     InvalidateRect(exportButton, nullptr, TRUE);
     ShowStatus(L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
@@ -148,6 +150,7 @@ void StartExportFlow() {
     ShowRangeInEdits();
     ReadOptionsFromControls();
     if (RefuseMissingEncoder()) return;
+    if (RefuseUnusableSound()) return;
     bool holdGaps = false;
     if (!AskAboutMissingFrames(holdGaps)) {
         ShowNotStarted();
@@ -167,8 +170,9 @@ void StartExportFlow() {
         return;
     }
     ShowExportingState();
-    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps,
-                ffmpegFacts.nvencPresets);
+    ExportOptions options = appSettings;
+    options.sound = ChosenSound();
+    StartExport(mainWindow, currentSequence, options, outputPath, encoderPath, holdGaps, ffmpegFacts.nvencPresets);
 }
 
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
@@ -186,6 +190,7 @@ void ShowExportResult(ExportDoneKind kind, const std::wstring& message) {
     const bool videoWritten = kind == kExportComplete || kind == kExportWarned;
     EnableWindow(exportButton, TRUE);
     EnableWindow(browseButton, TRUE);
+    EnableSoundCommands(true);
     if (GetFocus() == cancelButton) SetFocus(exportButton);
     ShowWindow(cancelButton, SW_HIDE);
     InvalidateRect(exportButton, nullptr, TRUE);

@@ -128,6 +128,8 @@ struct Seen {
     bool range = false;
     bool ffmpeg = false;
     bool dryRun = false;
+    bool audio = false;
+    bool audioOffset = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
@@ -160,6 +162,36 @@ std::wstring ReadRange(const std::wstring& value, ExportOptions& options) {
     // Frame numbers as they are: a sequence that starts at 0 can end there.
     options.rangeExact = true;
     return L"";
+}
+
+// --audio-offset: whole frames, either sign, within 32 bits.
+bool ReadFrameOffset(const std::wstring& text, int32_t& offset) {
+    size_t digits = 0;
+    if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) digits = 1;
+    int64_t number = 0;
+    if (!ReadFrameNumber(text.substr(digits), number)) return false;
+    offset = static_cast<int32_t>(text[0] == L'-' ? -number : number);
+    return true;
+}
+
+// --audio FILE and --audio-offset FRAMES; false when name is neither.
+bool ReadSoundOption(const std::wstring& name, const std::wstring& value, CliRequest& request, Seen& seen,
+                     std::wstring& error) {
+    if (name == L"--audio") {
+        if (seen.audio) error = GivenTwiceText(name);
+        seen.audio = true;
+        request.options.sound.path = value;
+        return true;
+    }
+    if (name == L"--audio-offset") {
+        if (seen.audioOffset) error = GivenTwiceText(name);
+        seen.audioOffset = true;
+        if (error.empty() && !ReadFrameOffset(value, request.options.sound.offsetFrames)) {
+            error = AudioOffsetSyntaxText(value);
+        }
+        return true;
+    }
+    return false;
 }
 
 // The format the output's name says: its extension, any case; -1 for none.
@@ -200,6 +232,7 @@ bool IsHelpWord(const std::wstring& word) { return word == L"--help" || word == 
 std::wstring CompleteRequest(CliRequest& request, const Seen& seen) {
     if (request.inputs.empty()) return NoInputText();
     if (!seen.output) return NoOutputText();
+    if (seen.audioOffset && !seen.audio) return AudioOffsetWithoutAudioText();
     const int32_t named = FormatOfName(request.output);
     const size_t formatSlot = ChoiceSlot(*FindChoiceOption(L"--format"));
     if (seen.choice[formatSlot]) {
@@ -249,7 +282,8 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
 
         const ChoiceOption* choice = FindChoiceOption(name);
-        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg";
+        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" ||
+                                name == L"--audio" || name == L"--audio-offset";
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -262,7 +296,10 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
         if (value.empty()) return MissingValueText(shownName);
 
-        if (choice) {
+        std::wstring soundError;
+        if (ReadSoundOption(name, value, request, seen, soundError)) {
+            if (!soundError.empty()) return soundError;
+        } else if (choice) {
             const size_t slot = ChoiceSlot(*choice);
             if (seen.choice[slot]) return GivenTwiceText(name);
             const int32_t row = RowOf(choice->table, value);

@@ -12,6 +12,8 @@
 #include "export/EncoderDiscovery.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
+#include "export/SoundProbeRun.h"
+#include "export/Utf8Text.h"
 #include "sequence/FolderFirstImage.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
@@ -143,6 +145,15 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
     return kExitDone;
 }
 
+// A sound FFmpeg cannot read is refused before anything is written, with
+// FFmpeg's reason; false then.
+bool SoundFileUsable(const std::wstring& encoderPath, const std::wstring& soundPath) {
+    const SoundProbe probe = ProbeSoundFile(encoderPath, soundPath);
+    if (probe.usable) return true;
+    ReportError(SoundFileRefusedText(soundPath, WideFromUtf8(probe.reason)));
+    return false;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::wstring>& args) {
@@ -168,6 +179,10 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
     const std::wstring output = AbsolutePath(request.output);
     if (KindOfPath(output) == PathKind::Folder) return UsageError(OutputIsFolderText(output));
 
+    // Named from the root, as the frames and the output are.
+    ExportOptions options = request.options;
+    if (options.sound.Attached()) options.sound.path = AbsolutePath(options.sound.path);
+
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {
         std::wstring shownEncoder = encoderPath;
@@ -176,7 +191,7 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
             shownEncoder = EncoderFileName(ThisSystem());
         }
         bool namesFrameList = false;
-        WriteOutput(EncoderCommandText(sequence, request.options, output, shownEncoder, namesFrameList) + L"\n");
+        WriteOutput(EncoderCommandText(sequence, options, output, shownEncoder, namesFrameList) + L"\n");
         if (namesFrameList) ReportError(DryRunFrameListText());
         return kExitDone;
     }
@@ -184,5 +199,6 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
         ReportError(EncoderNotFoundText(ThisSystem()));
         return kExitFailed;
     }
-    return Export(sequence, request.options, output, encoderPath);
+    if (options.sound.Attached() && !SoundFileUsable(encoderPath, options.sound.path)) return kExitFailed;
+    return Export(sequence, options, output, encoderPath);
 }

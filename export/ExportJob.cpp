@@ -266,8 +266,11 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
+    // A sound lasts as long as the video: with held holes, a frame time per number.
+    ExportOptions withSound = options;
+    withSound.sound.holesHeld = !frameTimes.empty();
     work.commandLine =
-        BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
+        BuildEncoderCommandLine(sequence, withSound, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal

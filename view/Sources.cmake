@@ -15,6 +15,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
 list(APPEND KADRIX_WIN32_SOURCES
   view/DecodeWorkers.cpp
   view/Playback.cpp
+  view/SoundPlayer.cpp
   view/PreviewDecoder.cpp
   view/PreviewPanel.cpp
   view/Timeline.cpp
