@@ -21,4 +21,6 @@ enum MainControlId {
     kIdOptions = 221,
     kIdAlphaCombo = 222,
     kIdDetails = 223,
+    kIdSound = 224,
+    kIdSoundRemove = 225,
 };

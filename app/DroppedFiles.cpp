@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/PendingOpen.h"
+#include "app/SoundChoice.h"
+#include "export/SoundTrack.h"
 
 namespace {
 
@@ -22,6 +24,16 @@ std::wstring DroppedPath(HDROP drop, UINT index) {
 void ReceiveDroppedFiles(HDROP drop) {
     if (!drop) return;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) EnqueueFileOrFolder(DroppedPath(drop, i));
+    std::wstring sound;
+    for (UINT i = 0; i < count; ++i) {
+        const std::wstring path = DroppedPath(drop, i);
+        if (IsSoundFileName(path)) {
+            sound = path;  // of several, the last one
+        } else {
+            EnqueueFileOrFolder(path);
+        }
+    }
+    // Released first: the shell waits on the drop while FFmpeg reads the file.
     DragFinish(drop);
+    if (!sound.empty()) AttachSoundFile(sound);
 }

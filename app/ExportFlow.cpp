@@ -13,6 +13,7 @@
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
 #include "app/SaveNameChoice.h"
+#include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
@@ -137,8 +138,8 @@ bool AskAboutMissingFrames(bool& holdGaps) {
     const std::vector<FrameHole> holes = HolesWithin(currentMissingFrames, span.firstIndex, span.lastIndex);
     holdGaps = false;
     if (holes.empty()) return true;
-    const int answer = MessageBoxW(mainWindow, HoldGapsQuestion(holes).c_str(), L"Missing Frames",
-                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    const std::wstring question = HoldGapsQuestion(holes, ChosenSound().Attached());
+    const int answer = MessageBoxW(mainWindow, question.c_str(), L"Missing Frames", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return false;
     holdGaps = answer == IDYES;
     return true;
@@ -157,6 +158,7 @@ void ShowExportingState() {
     if (focusLeaves) SetFocus(cancelButton);
     EnableWindow(exportButton, FALSE);
     EnableWindow(browseButton, FALSE);
+    EnableSoundCommands(false);
     InvalidateRect(exportButton, nullptr, TRUE);
     ShowStatus(L"Encoding...");
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
@@ -204,6 +206,7 @@ void StartExportFlow() {
     ShowRangeInEdits();
     ReadOptionsFromControls();
     if (RefuseMissingEncoder()) return;
+    if (RefuseUnusableSound()) return;
     bool holdGaps = false;
     if (!AskAboutMissingFrames(holdGaps)) {
         ShowNotStarted();
@@ -227,8 +230,9 @@ void StartExportFlow() {
     }
     if (!TakeGivenName(outputPath)) return;
     ShowExportingState();
-    StartExport(mainWindow, currentSequence, appSettings, outputPath, encoderPath, holdGaps,
-                ffmpegFacts.nvencPresets);
+    ExportOptions options = appSettings;
+    options.sound = ChosenSound();
+    StartExport(mainWindow, currentSequence, options, outputPath, encoderPath, holdGaps, ffmpegFacts.nvencPresets);
 }
 
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
@@ -248,6 +252,7 @@ void ShowExportResult(ExportDoneKind kind, const std::wstring& ending) {
     const bool videoWritten = kind == kExportComplete || kind == kExportWarned;
     EnableWindow(exportButton, TRUE);
     EnableWindow(browseButton, TRUE);
+    EnableSoundCommands(true);
     if (GetFocus() == cancelButton) SetFocus(exportButton);
     ShowWindow(cancelButton, SW_HIDE);
     InvalidateRect(exportButton, nullptr, TRUE);

@@ -16,9 +16,9 @@ wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(
 
 const std::vector<int>& MainTabOrder() {
     static const std::vector<int> order{
-        kIdFileEdit,   kIdBrowse,     kIdOptions,     kIdTimeline,   kIdFpsCombo, kIdFormatCombo,
-        kIdQualityCombo, kIdGpuCombo, kIdCodecCombo,  kIdRangeStart, kIdRangeEnd, kIdPresetCombo,
-        kIdAlphaCombo, kIdDetails,    kIdCancel,      kIdExport,
+        kIdFileEdit,     kIdBrowse,   kIdOptions,    kIdTimeline,   kIdSoundRemove, kIdSound,
+        kIdFpsCombo,     kIdFormatCombo, kIdQualityCombo, kIdGpuCombo, kIdCodecCombo, kIdRangeStart,
+        kIdRangeEnd,     kIdPresetCombo, kIdAlphaCombo, kIdDetails, kIdCancel,     kIdExport,
     };
     return order;
 }
@@ -64,6 +64,7 @@ std::wstring AccessibleNameOf(int controlId) {
         case kIdPreview: return L"Preview";
         case kIdRangeStart: return L"Range from";
         case kIdRangeEnd: return L"Range to";
+        case kIdSoundRemove: return L"Remove sound";
         default: break;
     }
     for (const MainMnemonic& mnemonic : MainMnemonics()) {
@@ -86,6 +87,7 @@ const std::vector<MainMnemonic>& MainMnemonics() {
         {L"&Range", kIdRangeStart, false},        {L"&to", kIdRangeEnd, false},
         {L"&Alpha", kIdAlphaCombo, false},        {L"&Cancel", kIdCancel, true},
         {L"Detai&ls\u2026", kIdDetails, true},    {L"\u25B6  &Export", kIdExport, true},
+        {L"Add &Sound\u2026", kIdSound, true},
     };
     return mnemonics;
 }

@@ -8,6 +8,7 @@
 #include "app/KeyboardRules.h"
 #include "app/ListDrawing.h"
 #include "app/MainLayout.h"
+#include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "appearance/Dpi.h"
 #include "appearance/WindowDpi.h"
@@ -114,7 +115,8 @@ void CreateMainControls(HWND window) {
 
     frameLabel = Control(window, L"STATIC", L"No sequence loaded", kChild, 0, 300, 18);
     counterLabel = Control(window, L"STATIC", L"", kChild | SS_RIGHT, 0, 200, 18);
-    infoLabel = Control(window, L"STATIC", L"", kChild, 0, 400, 18);
+    // The sound's buttons lie over the row's right end: the label leaves them be.
+    infoLabel = Control(window, L"STATIC", L"", kChild | WS_CLIPSIBLINGS, 0, 400, 18);
     fpsCaption = Caption(window, kIdFpsCombo);
     qualityCaption = Caption(window, kIdQualityCombo);
     codecCaption = Caption(window, kIdCodecCombo);
@@ -146,6 +148,15 @@ void CreateMainControls(HWND window) {
     detailsButton = Control(window, L"BUTTON", MnemonicCaption(kIdDetails), WS_CHILD | WS_TABSTOP, kIdDetails, 90, 32);
     exportButton =
         Control(window, L"BUTTON", MnemonicCaption(kIdExport), kStop | BS_OWNERDRAW, kIdExport, 95, 32);
+
+    // Both above the summary line, whose row they share; the × shows only
+    // with a sound, "Add Sound…" only without one.
+    soundButton = Control(window, L"BUTTON", MnemonicCaption(kIdSound), kStop | BS_PUSHBUTTON | WS_DISABLED, kIdSound,
+                          100, 22);
+    soundRemoveButton = Control(window, L"BUTTON", L"\u00D7", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+                                kIdSoundRemove, 22, 22);
+    SetWindowPos(soundButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(soundRemoveButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(normalFont));
 
@@ -202,6 +213,8 @@ void LayoutMainWindow(int width, int height) {
     Place(counterLabel, l.counterLabel);
     Place(timelineControl, l.timelineControl);
     Place(previewPanel, l.previewPanel);
+    Place(soundButton, l.soundButton);
+    PlaceSoundRemoveButton();
     upperSeparatorY = l.upperSeparatorY;
     lowerSeparatorY = l.lowerSeparatorY;
     PlaceMainTooltips();

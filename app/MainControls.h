@@ -10,6 +10,8 @@ extern HWND frameLabel, counterLabel, infoLabel;
 extern HWND fpsCombo, qualityCombo, codecCombo, presetCombo, formatCombo, gpuCombo, alphaCombo;
 extern HWND rangeStartEdit, rangeEndEdit;
 extern HWND progressControl, statusLabel, cancelButton, detailsButton, exportButton;
+// "Add Sound…" and the × that takes the sound off again.
+extern HWND soundButton, soundRemoveButton;
 
 // y of the two separator lines; 0 until the first layout.
 extern int upperSeparatorY, lowerSeparatorY;

@@ -61,7 +61,17 @@ MainLayout ComputeMainLayout(int W, int H, int dpi) {
     l.previewPanel = At(S(10), S(44), W - S(20), std::max(S(60), H - S(341)));
     l.lowerSeparatorY = H - S(82);
     l.upperSeparatorY = H - S(216);
+    // Between the frame counter above and the separator below, over the
+    // right end of the summary line, where its text does not reach.
+    l.soundButton = At(W - S(110), H - S(240), S(100), S(22));
     return l;
+}
+
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int width, int dpi) {
+    const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
+    const int size = S(22);
+    const int x = std::min(layout.infoLabel.x + std::max(textWidth, 0) + S(8), width - S(10) - size);
+    return At(x, layout.soundButton.y, size, size);
 }
 
 ClientSize InitialClientSize(int dpi) {

@@ -18,9 +18,16 @@ struct MainLayout {
     ControlRect presetCaption, presetCombo, alphaCaption, alphaCombo;
     ControlRect infoLabel, frameLabel, counterLabel, timelineControl, previewPanel;
     int upperSeparatorY = 0, lowerSeparatorY = 0;
+    // "Add Sound…", at the right end of the summary line's row.
+    ControlRect soundButton;
 };
 
 MainLayout ComputeMainLayout(int width, int height, int dpi = kDefaultDpi);
+
+// The × that takes the sound off: right after the summary line's text
+// (textWidth pixels wide), in the row of "Add Sound…", never past the
+// window's right margin.
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int width, int dpi = kDefaultDpi);
 
 // Client sizes at 96 DPI: at start and the smallest the user can drag the
 // window to. Scaled like everything else on a denser screen.

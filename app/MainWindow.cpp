@@ -18,6 +18,7 @@
 #include "app/SequenceLoader.h"
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
+#include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "appearance/Dpi.h"
@@ -193,6 +194,8 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdCancel: if (code == BN_CLICKED) OnCancel(); break;
     case kIdDetails: if (code == BN_CLICKED) ShowFailureDetails(); break;
     case kIdOptions: if (code == BN_CLICKED) OpenOptionsWindow(); break;
+    case kIdSound: if (code == BN_CLICKED) ChooseSoundFile(); break;
+    case kIdSoundRemove: if (code == BN_CLICKED) RemoveSound(); break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
     case kIdRangeStart:

@@ -26,9 +26,11 @@ std::wstring MissingSummaryText(const std::vector<FrameHole>& holes) {
     return std::to_wstring(MissingCount(holes)) + L" missing (" + MissingRangesText(holes) + L")";
 }
 
-std::wstring HoldGapsQuestion(const std::vector<FrameHole>& holes) {
+std::wstring HoldGapsQuestion(const std::vector<FrameHole>& holes, bool withSound) {
     const int64_t count = MissingCount(holes);
     const std::wstring head = count == 1 ? L"1 frame is missing (" : std::to_wstring(count) + L" frames are missing (";
-    return head + MissingRangesText(holes) +
-           L"). Hold the frame before each gap so the video keeps the shot's length?";
+    std::wstring question = head + MissingRangesText(holes) +
+                            L"). Hold the frame before each gap so the video keeps the shot's length?";
+    if (withSound) question += L"\n\nSkipping the gaps puts the picture out of step with the sound.";
+    return question;
 }

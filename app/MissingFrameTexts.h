@@ -14,4 +14,6 @@ std::wstring MissingSummaryText(const std::vector<FrameHole>& holes);
 // The question before an export of a range with holes:
 // "4 frames are missing (56–59). Hold the frame before each gap so the video
 // keeps the shot's length?"
-std::wstring HoldGapsQuestion(const std::vector<FrameHole>& holes);
+// With a sound, the question adds that skipping puts the picture out of step
+// with it.
+std::wstring HoldGapsQuestion(const std::vector<FrameHole>& holes, bool withSound = false);

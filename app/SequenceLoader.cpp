@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/MainControls.h"
 #include "app/PendingOpen.h"
+#include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "app/TaskbarProgress.h"
 #include "app/WindowTexts.h"
@@ -31,7 +32,8 @@ void ShowLoaded(SequenceRecord&& sequence, const std::wstring& pathText, const s
     loadedPathText = pathText;
     SetWindowTextW(fileEdit, pathText.c_str());
     ResetTimeline();
-    SetWindowTextW(infoLabel, SummaryLine(currentSequence, currentMissingFrames).c_str());
+    // Another sequence does not take the last one's sound along.
+    ForgetSound();
     SetWindowTextW(mainWindow, WindowTitle(currentSequence).c_str());
     SendMessageW(progressControl, PBM_SETPOS, 0, 0);
     MainTaskbar().Clear(mainWindow);

@@ -26,6 +26,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/TaskbarProgress.cpp
   app/MainWindow.cpp
   app/EncoderProbe.cpp
+  app/SoundChoice.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES
   app/Main.cpp

@@ -34,6 +34,10 @@ std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<Frame
            extension;
 }
 
+std::wstring SummaryWithSound(const std::wstring& summary, const std::wstring& soundPart) {
+    return summary.empty() ? soundPart : summary + kSeparator + soundPart;
+}
+
 std::wstring WindowTitle(const SequenceRecord& sequence) {
     const std::wstring tail = L" (" + Counted(sequence.frameCount, L"frame", L"frames") + L")";
     const std::wstring head = L"Kadrix v2 \u2014 ";

@@ -11,6 +11,9 @@
 // "shot  │  240 frames  │  1920x1080  │  png"; with holes, their count and
 // first ranges after the frames: "shot  │  236 frames  │  4 missing (56–59)  │  …"
 std::wstring SummaryLine(const SequenceRecord& sequence, const std::vector<FrameHole>& holes = {});
+// The summary line with a sound's part after it:
+// "shot  │  240 frames  │  1920x1080  │  png  │  ♪ dialogue.wav 0:10".
+std::wstring SummaryWithSound(const std::wstring& summary, const std::wstring& soundPart);
 // "Kadrix v2 — shot (240 frames)"
 std::wstring WindowTitle(const SequenceRecord& sequence);
 // "D:\s  (3 files selected)"

@@ -129,6 +129,8 @@ struct Seen {
     bool ffmpeg = false;
     bool dryRun = false;
     bool missing = false;
+    bool audio = false;
+    bool audioOffset = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
@@ -181,6 +183,36 @@ std::wstring ReadMissing(const std::wstring& value, CliRequest& request) {
     return L"";
 }
 
+// --audio-offset: whole frames, either sign, within 32 bits.
+bool ReadFrameOffset(const std::wstring& text, int32_t& offset) {
+    size_t digits = 0;
+    if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) digits = 1;
+    int64_t number = 0;
+    if (!ReadFrameNumber(text.substr(digits), number) || number > INT32_MAX) return false;
+    offset = static_cast<int32_t>(text[0] == L'-' ? -number : number);
+    return true;
+}
+
+// --audio FILE and --audio-offset FRAMES; false when name is neither.
+bool ReadSoundOption(const std::wstring& name, const std::wstring& value, CliRequest& request, Seen& seen,
+                     std::wstring& error) {
+    if (name == L"--audio") {
+        if (seen.audio) error = GivenTwiceText(name);
+        seen.audio = true;
+        request.options.sound.path = value;
+        return true;
+    }
+    if (name == L"--audio-offset") {
+        if (seen.audioOffset) error = GivenTwiceText(name);
+        seen.audioOffset = true;
+        if (error.empty() && !ReadFrameOffset(value, request.options.sound.offsetFrames)) {
+            error = AudioOffsetSyntaxText(value);
+        }
+        return true;
+    }
+    return false;
+}
+
 // The format the output's name says: its extension, any case; -1 for none.
 int32_t FormatOfName(const std::wstring& output) {
     const size_t slash = output.find_last_of(L"/\\");
@@ -219,6 +251,7 @@ bool IsHelpWord(const std::wstring& word) { return word == L"--help" || word == 
 std::wstring CompleteRequest(CliRequest& request, const Seen& seen) {
     if (request.inputs.empty()) return NoInputText();
     if (!seen.output) return NoOutputText();
+    if (seen.audioOffset && !seen.audio) return AudioOffsetWithoutAudioText();
     const int32_t named = FormatOfName(request.output);
     const size_t formatSlot = ChoiceSlot(*FindChoiceOption(L"--format"));
     if (seen.choice[formatSlot]) {
@@ -268,8 +301,8 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
 
         const ChoiceOption* choice = FindChoiceOption(name);
-        const bool takesValue =
-            choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--missing";
+        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" ||
+                                name == L"--missing" || name == L"--audio" || name == L"--audio-offset";
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -282,7 +315,10 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
         if (value.empty()) return MissingValueText(shownName);
 
-        if (choice) {
+        std::wstring soundError;
+        if (ReadSoundOption(name, value, request, seen, soundError)) {
+            if (!soundError.empty()) return soundError;
+        } else if (choice) {
             const size_t slot = ChoiceSlot(*choice);
             if (seen.choice[slot]) return GivenTwiceText(name);
             const int32_t row = RowOf(choice->table, value);

@@ -13,6 +13,8 @@
 #include "export/ExportFrames.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
+#include "export/SoundProbeRun.h"
+#include "export/Utf8Text.h"
 #include "sequence/FolderFirstImage.h"
 #include "sequence/MissingFrames.h"
 #include "sequence/MultiFileSelection.h"
@@ -155,6 +157,15 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
     return kExitDone;
 }
 
+// A sound FFmpeg cannot read is refused before anything is written, with
+// FFmpeg's reason; false then.
+bool SoundFileUsable(const std::wstring& encoderPath, const std::wstring& soundPath) {
+    const SoundProbe probe = ProbeSoundFile(encoderPath, soundPath);
+    if (probe.usable) return true;
+    ReportError(SoundFileRefusedText(soundPath, WideFromUtf8(probe.reason)));
+    return false;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::wstring>& args) {
@@ -182,6 +193,10 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
     const int missingExit = ReportMissingFrames(sequence, request);
     if (missingExit != kExitDone) return missingExit;
 
+    // Named from the root, as the frames and the output are.
+    ExportOptions options = request.options;
+    if (options.sound.Attached()) options.sound.path = AbsolutePath(options.sound.path);
+
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {
         std::wstring shownEncoder = encoderPath;
@@ -190,7 +205,7 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
             shownEncoder = EncoderFileName(ThisSystem());
         }
         bool namesFrameList = false;
-        WriteOutput(EncoderCommandText(sequence, request.options, output, shownEncoder, namesFrameList) + L"\n");
+        WriteOutput(EncoderCommandText(sequence, options, output, shownEncoder, namesFrameList) + L"\n");
         if (namesFrameList) ReportError(DryRunFrameListText());
         return kExitDone;
     }
@@ -198,5 +213,6 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
         ReportError(EncoderNotFoundText(ThisSystem()));
         return kExitFailed;
     }
-    return Export(sequence, request.options, output, encoderPath, request.missing == MissingChoice::Hold);
+    if (options.sound.Attached() && !SoundFileUsable(encoderPath, options.sound.path)) return kExitFailed;
+    return Export(sequence, options, output, encoderPath, request.missing == MissingChoice::Hold);
 }

@@ -81,6 +81,11 @@ std::wstring HelpText(CliSystem system) {
                                        L"frame files included; hold shows the frame before each gap for its length, "
                                        L"as the window's Yes does (default skip)");
     text += OptionLine(L"--format F", Joined(ShownChoices(L"--format"), L", ") + L" (default: OUTPUT's extension)");
+    text += OptionLine(L"--audio FILE", L"a sound track (WAV, AIFF, FLAC, MP3, AAC/M4A, Ogg/Opus) that starts at "
+                                        L"the sequence's first frame; the video's length decides, so the sound is "
+                                        L"cut or ends in silence");
+    text += OptionLine(L"--audio-offset FRAMES", L"moves the sound by whole frames: positive starts it later, "
+                                                 L"negative earlier (default 0)");
     text += OptionLine(L"--ffmpeg PATH", std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) +
                                              L" beside kadrix, else on PATH)");
     text += OptionLine(L"--dry-run", L"print the FFmpeg command line and exit");
@@ -165,6 +170,12 @@ std::wstring FolderAmongFilesText(const std::wstring& folder) {
     return Quoted(folder) + L" is a folder: a folder can only be the one INPUT";
 }
 
+std::wstring AudioOffsetSyntaxText(const std::wstring& value) {
+    return L"--audio-offset: " + Quoted(value) + L" is not a whole number of frames (such as 12 or -12)";
+}
+
+std::wstring AudioOffsetWithoutAudioText() { return L"--audio-offset moves a sound: give --audio FILE too"; }
+
 std::wstring MissingInputText(const std::wstring& input) { return Quoted(input) + L" does not exist"; }
 
 std::wstring NoImageInFolderText(const std::wstring& folder) {
@@ -209,6 +220,10 @@ std::wstring DryRunFrameListText() {
 }
 
 std::wstring ExportFailedText(const std::wstring& reason) { return L"export failed: " + reason; }
+
+std::wstring SoundFileRefusedText(const std::wstring& soundPath, const std::wstring& reason) {
+    return L"cannot use the sound file " + Quoted(soundPath) + L": " + reason + L"; nothing was exported";
+}
 
 std::wstring ExportWarnedText(const std::wstring& reason) { return L"warning: " + reason; }
 

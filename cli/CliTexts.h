@@ -45,6 +45,8 @@ std::wstring RangeSyntaxText(const std::wstring& value);
 std::wstring RangeOrderText(int64_t first, int64_t last);
 std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast);
 std::wstring FolderAmongFilesText(const std::wstring& folder);
+std::wstring AudioOffsetSyntaxText(const std::wstring& value);
+std::wstring AudioOffsetWithoutAudioText();
 
 // No sequence in the input (exit code 3).
 std::wstring MissingInputText(const std::wstring& input);
@@ -64,6 +66,8 @@ std::wstring EncoderNotFoundText(CliSystem system);
 std::wstring DryRunWithoutEncoderText(CliSystem system);
 std::wstring DryRunFrameListText();
 std::wstring ExportFailedText(const std::wstring& reason);
+// A sound file FFmpeg cannot read; nothing was started (exit code 1).
+std::wstring SoundFileRefusedText(const std::wstring& soundPath, const std::wstring& reason);
 // The video was written, but the reason (UndecodedFramesText) says what is
 // wrong with it (exit code 4).
 std::wstring ExportWarnedText(const std::wstring& reason);

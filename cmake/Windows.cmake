@@ -15,7 +15,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
 add_library(kadrix_core STATIC ${KADRIX_PORTABLE_SOURCES} ${KADRIX_WIN32_SOURCES})
 kadrix_frame_readers(kadrix_core)
 target_include_directories(kadrix_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kadrix_core PUBLIC gdiplus shlwapi shell32 ole32 oleaut32 oleacc comctl32 comdlg32 dwmapi uxtheme gdi32 psapi)
+target_link_libraries(kadrix_core PUBLIC gdiplus shlwapi shell32 ole32 oleaut32 oleacc comctl32 comdlg32 dwmapi uxtheme gdi32 psapi winmm)
 kadrix_warnings(kadrix_core)
 
 # The program a user runs. FFmpeg goes beside it in the build, where a user's

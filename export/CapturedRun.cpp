@@ -66,7 +66,8 @@ void FinishReader(std::thread& thread, const std::shared_ptr<Reader>& reader) {
 
 }  // namespace
 
-CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, const OutputSink& sink) {
+CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, const OutputSink& sink,
+                               bool withErrors) {
     CapturedRun run;
     SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto reader = std::make_shared<Reader>();
@@ -82,7 +83,7 @@ CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs,
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdOutput = writeEnd.Get();
-    startup.hStdError = nowhere.Valid() ? nowhere.Get() : nullptr;
+    startup.hStdError = withErrors ? writeEnd.Get() : nowhere.Valid() ? nowhere.Get() : nullptr;
     startup.hStdInput = nullptr;
 
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
@@ -114,7 +115,8 @@ CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs,
     return run;
 }
 
-CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, size_t maxBytes) {
+CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, size_t maxBytes,
+                               bool withErrors) {
     std::string kept;
     CapturedRun run = RunCapturingOutput(commandLine, timeoutMs, [&](const char* bytes, size_t size) {
         if (kept.size() + size > maxBytes) {
@@ -123,7 +125,7 @@ CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs,
         }
         kept.append(bytes, size);
         return true;
-    });
+    }, withErrors);
     run.output = std::move(kept);
     return run;
 }

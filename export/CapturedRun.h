@@ -22,8 +22,12 @@ using OutputSink = std::function<bool(const char* bytes, size_t size)>;
 // Runs commandLine and hands its standard output to sink. The program is
 // ended when it is still running timeoutMs after the start, and is always
 // waited for before this returns.
-CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, const OutputSink& sink);
+// withErrors: standard error goes into the same pipe (FFmpeg describes an
+// input only there).
+CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, const OutputSink& sink,
+                               bool withErrors = false);
 
 // The same, keeping at most maxBytes of the output in the result; a program
 // that writes more is ended and reported as timedOut.
-CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, size_t maxBytes);
+CapturedRun RunCapturingOutput(const std::wstring& commandLine, DWORD timeoutMs, size_t maxBytes,
+                               bool withErrors = false);

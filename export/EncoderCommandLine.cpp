@@ -1,12 +1,14 @@
 #include "export/EncoderCommandLine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "export/ExportFrames.h"
 #include "export/ExtendedLengthPath.h"
 #include "sequence/FrameName.h"
+#include "sequence/FrameNumbers.h"
 
 namespace {
 
@@ -300,6 +302,57 @@ void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const
     AppendPlain(words, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
 }
 
+// The sound file is FFmpeg's second input. Its words go right after the
+// frames' "-i": the options that follow there (-vframes, -r) are the
+// output's, and before another "-i" FFmpeg would take them as that input's.
+// When the export's first frame plays the sound from a later time than its
+// start, the sound is seeked there.
+void InsertSoundInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    const int64_t start = SoundMicrosecondsAt(span.startNumber, sequence.firstNumber, options.sound.offsetFrames,
+                                              ParseFrameRate(FrameRateArgument(options.fpsIndex)));
+    Words input;
+    if (start > 0) {
+        AppendPlain(input, L"-ss");
+        AppendPlain(input, SecondsText(start));
+    }
+    AppendPlain(input, L"-i");
+    AppendQuoted(input, options.sound.path);
+    size_t at = words.size();
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].text == L"-i" && !words[i].quoted) {
+            at = i + 2;
+            break;
+        }
+    }
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), input.begin(), input.end());
+}
+
+// The frame times the video will have: one per frame of the span, or one per
+// number of it when its holes are held.
+int64_t VideoFrameTimes(const SequenceRecord& sequence, const ExportOptions& options) {
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    if (!options.sound.holesHeld || span.frameTotal <= 0) return span.frameTotal;
+    return NumberOfFrame(sequence, span.lastIndex) - span.startNumber + 1;
+}
+
+// Which streams go out, the sound's filter and its encoder. A picture that
+// comes out of a filter graph is taken by FFmpeg on its own; otherwise the
+// frames' video is named, so that a picture in the sound file (an MP3's
+// cover) never takes its place.
+void AppendSoundOutput(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
+    bool pictureFromGraph = false;
+    for (const Word& word : words) pictureFromGraph = pictureFromGraph || word.text == L"-filter_complex";
+    if (!pictureFromGraph) AppendPlain(words, L"-map 0:v:0");
+    AppendPlain(words, L"-map 1:a:0");
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    const FrameRate rate = ParseFrameRate(FrameRateArgument(options.fpsIndex));
+    const int64_t start = SoundMicrosecondsAt(span.startNumber, sequence.firstNumber, options.sound.offsetFrames, rate);
+    AppendPlain(words, L"-af");
+    AppendQuoted(words, SoundFilter(start, SoundSamplesFor(VideoFrameTimes(sequence, options), rate)));
+    AppendPlain(words, SoundCodecWords(options.formatIndex, options.alphaIndex));
+}
+
 Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
                    const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator,
                    NvencPresetNames nvencPresets) {
@@ -311,7 +364,9 @@ Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
     } else {
         AppendListInput(words, sequence, clean, HandedPath(frameListPath, separator));
     }
+    if (clean.sound.Attached()) InsertSoundInput(words, sequence, clean);
     AppendPictureAndEncoder(words, sequence, clean, nvencPresets);
+    if (clean.sound.Attached()) AppendSoundOutput(words, sequence, clean);
     // The file FFmpeg writes does not end in the video's extension (a watch
     // folder must not take it half-written), so the container is named here.
     AppendPlain(words, L"-f");

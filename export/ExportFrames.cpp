@@ -74,5 +74,10 @@ bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options
     if (sequence.explicitList) return true;
     // A single picture is opened by its own name.
     if (sequence.frameCount <= 1) return false;
-    return !PatternCoversSpan(sequence, ExportSpanOf(sequence, options), rule);
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    // A pattern stops short of the sequence's end with -vframes, and FFmpeg
+    // closes the whole file when that count is reached, cutting off the
+    // sound it still holds; a list ends the frames instead.
+    if (options.sound.Attached() && span.frameTotal < sequence.frameCount) return true;
+    return !PatternCoversSpan(sequence, span, rule);
 }

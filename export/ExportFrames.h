@@ -33,6 +33,7 @@ bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span,
                        FramePathRule rule = kWindowsPaths);
 
 // True when the job must be fed a frame list file (explicit list, gaps,
-// doubled numbers, names the pattern does not spell).
+// doubled numbers, names the pattern does not spell, part of a sequence
+// exported with a sound).
 bool NeedsFrameList(const SequenceRecord& sequence, const ExportOptions& options,
                     FramePathRule rule = kWindowsPaths);

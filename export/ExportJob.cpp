@@ -336,8 +336,11 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
+    // A sound lasts as long as the video: with held holes, a frame time per number.
+    ExportOptions withSound = options;
+    withSound.sound.holesHeld = !frameTimes.empty();
     work.commandLine =
-        BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
+        BuildEncoderCommandLine(sequence, withSound, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
     work.encoderPath = encoderPath;
     if (span.frameTotal > 0 && static_cast<size_t>(span.lastIndex) < sequence.framePaths.size()) {
         work.spanPaths.assign(sequence.framePaths.begin() + span.firstIndex,

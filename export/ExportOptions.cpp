@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr ExportOptions defaultOptions{};
+const ExportOptions defaultOptions{};
 
 // The settings file and the window's lists can both hand over a row that is
 // not there (an old file, a list with no selection): such a row reads as the

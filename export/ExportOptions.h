@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "export/SoundTrack.h"
 
 // The export choices as the window's drop-down lists hold them: seven table
 // rows and the frame range as typed: frame numbers as the file names carry
@@ -17,6 +18,8 @@ struct ExportOptions {
     int64_t rangeStart = 0;
     int64_t rangeEnd = 0;
     bool rangeExact = false;
+    // The sound track that goes into the video; none unless a path is set.
+    SoundTrack sound;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,

@@ -14,6 +14,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/FfmpegFacts.cpp
   export/EncoderAvailability.cpp
   export/EncoderSearchOrder.cpp
+  export/SoundTrack.cpp
+  export/SoundProbe.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp
@@ -26,4 +28,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/CapturedRun.cpp
   export/BoundChild.cpp
   export/FfmpegProbe.cpp
+  export/SoundProbeRun.cpp
 )

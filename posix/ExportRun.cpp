@@ -232,9 +232,12 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
         }
     }
 
+    // A sound lasts as long as the video: with held holes, a frame time per number.
+    ExportOptions withSound = options;
+    withSound.sound.holesHeld = !frameTimes.empty();
     std::vector<std::string> argv;
     for (const std::wstring& word :
-         BuildEncoderArguments(sequence, options, files.temporary, encoderPath, files.frameList, L'/')) {
+         BuildEncoderArguments(sequence, withSound, files.temporary, encoderPath, files.frameList, L'/')) {
         argv.push_back(NativeFromWide(word));
     }
 

@@ -6,12 +6,15 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
+#include "app/SoundChoice.h"
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
+#include "sequence/FrameNumbers.h"
 #include "view/PlaybackClock.h"
 #include "view/PlaybackKeys.h"
 #include "view/PreviewMessages.h"
 #include "view/PreviewPanel.h"
+#include "view/SoundPlayer.h"
 #include "view/Timeline.h"
 #include "view/TimelineKeys.h"
 
@@ -80,10 +83,34 @@ struct Playing {
     DroppedFrames dropped;
     std::wstring statusBefore;  // restored at the stop
     std::wstring statusShown;   // what playback last wrote
+    int64_t loop = 0;           // how many times the range has run through
+    bool soundMissing = false;  // a sound is chosen, and no device plays it
 };
 
 Playing playback;
 Ticker ticker;
+SoundPlayer soundPlayer;
+
+// The chosen sound from the frame at index on, its clock beginning at
+// clockStart (microseconds of the playback clock); false when it cannot play.
+bool StartSound(int32_t index, int64_t clockStart) {
+    const SoundTrack& sound = ChosenSound();
+    if (!sound.Attached()) return true;
+    const int64_t at = SoundMicrosecondsAt(NumberOfFrame(currentSequence, index), currentSequence.firstNumber,
+                                           sound.offsetFrames, playback.rate);
+    return soundPlayer.Start(encoderPath, sound.path, at, clockStart, playback.frequency);
+}
+
+// Each time the range starts over, the sound starts over with it.
+void FollowLoop(int64_t frameTime) {
+    const int64_t length = std::max<int64_t>(1, int64_t{playback.out} - playback.in + 1);
+    const int64_t offset = std::max<int64_t>(0, int64_t{playback.start} - playback.in);
+    const int64_t loop = (offset + frameTime) / length;
+    if (loop == playback.loop || playback.soundMissing) return;
+    playback.loop = loop;
+    const int64_t loopStart = loop * length - offset;
+    StartSound(playback.in, playback.startMicroseconds + FrameTimeStart(playback.rate, loopStart));
+}
 
 std::wstring StatusText() {
     wchar_t text[512] = {};
@@ -94,7 +121,7 @@ std::wstring StatusText() {
 // Written only while the line still shows playback's own text: an export's
 // progress, or a load's outcome, is never covered.
 void ShowPlayingStatus() {
-    const std::wstring text = PlayingStatusText(playback.rateLabel, playback.dropped.Count());
+    const std::wstring text = PlayingStatusText(playback.rateLabel, playback.dropped.Count(), playback.soundMissing);
     if (text == playback.statusShown || StatusText() != playback.statusShown) return;
     SetWindowTextW(statusLabel, text.c_str());
     playback.statusShown = text;
@@ -127,12 +154,18 @@ void StartPlayback() {
     SetPreviewPlayback(true, playback.in, playback.out, playback.rate);
     ShowPlaybackFrame(playback.start);
 
+    QueryPerformanceFrequency(&playback.frequency);
+    playback.loop = 0;
+    playback.soundMissing = !StartSound(playback.start, Now(playback.frequency));
+    // The picture's clock starts once FFmpeg is on its way, and the sound
+    // is held to the same start.
+    playback.startMicroseconds = Now(playback.frequency);
+    soundPlayer.AlignStart(playback.startMicroseconds);
+
     playback.statusBefore = StatusText();
-    playback.statusShown = PlayingStatusText(playback.rateLabel, 0);
+    playback.statusShown = PlayingStatusText(playback.rateLabel, 0, playback.soundMissing);
     SetWindowTextW(statusLabel, playback.statusShown.c_str());
 
-    QueryPerformanceFrequency(&playback.frequency);
-    playback.startMicroseconds = Now(playback.frequency);
     ticker.Start(previewPanel, playback.rate, playback.frequency, playback.startMicroseconds);
 }
 
@@ -143,6 +176,7 @@ bool IsPlaybackRunning() { return playback.on; }
 void StopPlayback() {
     if (!playback.on) return;
     ticker.Stop();
+    soundPlayer.Stop();
     playback.on = false;
     SetPreviewPlayback(false, playback.in, playback.out, playback.rate);
     // The frame the user sees is where playback ends, even when a later one
@@ -157,6 +191,7 @@ void StopPlayback() {
 
 void ShutdownPlayback() {
     ticker.Stop();
+    soundPlayer.Stop();
     playback.on = false;
 }
 
@@ -191,6 +226,7 @@ void OnPlaybackTick() {
         FrameTimesElapsed(playback.rate, Now(playback.frequency) - playback.startMicroseconds);
     if (frameTime <= playback.dropped.FrameTime()) return;
     playback.dropped.Reach(frameTime);
+    FollowLoop(frameTime);
     ShowPlaybackFrame(PlaybackFrameAt(playback.start, playback.in, playback.out, frameTime));
     ShowPlayingStatus();
 }

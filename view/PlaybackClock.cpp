@@ -74,8 +74,9 @@ void DroppedFrames::Reach(int64_t frameTime) {
     shown_ = false;
 }
 
-std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped) {
+std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing) {
     std::wstring text = L"Playing at " + rateLabel + L" fps";
+    if (soundMissing) text += L" \u2014 no sound device";
     if (dropped > 0) text += L" \u2014 " + std::to_wstring(dropped) + L" dropped";
     return text;
 }

@@ -54,4 +54,6 @@ private:
 
 // "Playing at 24 fps", and with frames dropped "Playing at 24 fps — 3 dropped";
 // rateLabel as the frame-rate list shows it ("23.976").
-std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped);
+// With a sound that cannot play (no sound device), "Playing at 24 fps —
+// no sound device" says why playback is silent.
+std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing = false);

@@ -17,6 +17,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   view/AccessibleObject.cpp
   view/DecodeWorkers.cpp
   view/Playback.cpp
+  view/SoundPlayer.cpp
   view/PreviewDecoder.cpp
   view/PreviewPanel.cpp
   view/Timeline.cpp

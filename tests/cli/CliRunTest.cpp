@@ -25,6 +25,7 @@
 
 #include "../posix/StandInFfmpeg.h"
 #include "../probe/ProbeTools.h"
+#include "../probe/SoundTools.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportOptions.h"
 #include "export/Utf8Text.h"
@@ -641,6 +642,126 @@ TEST_F(KadrixBinary, MissingFramesAreNamedAndSkippedHeldOrRefused) {
     const std::string help = RunKadrix({"--help"}).out;
     EXPECT_TRUE(Contains(help, "--missing M")) << help;
     EXPECT_TRUE(Contains(help, "  5    frames are missing from the range and --missing fail was given")) << help;
+}
+
+// A sound track with the frames: 72 frames (3 s at 24 fps) and a sound
+// whose only noise is a click 2.0 s in, where the sequence's frame 49 is.
+class KadrixSound : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = FreshFolder("sound");
+        MakeFrames(folder, "s_%04d.png", 72, "64x36");
+        ASSERT_TRUE(MakeClickSound(folder + "/click.wav", 4, 2.0)) << "Debian's ffmpeg could not make the sound";
+        ASSERT_TRUE(MakeClickSound(folder + "/short.wav", 2.5, 2.0));
+    }
+
+    void SetUp() override { ASSERT_TRUE(Exists(Env("KADRIX_CLI"))) << "KADRIX_CLI must name the kadrix binary"; }
+
+    static std::string First() { return folder + "/s_0001.png"; }
+
+    static std::string folder;
+};
+
+std::string KadrixSound::folder;
+
+// Each container gets its own codec, at 48 kHz in stereo; the video's
+// length decides, so a longer sound is cut and a shorter one padded, and
+// both streams end together.
+TEST_F(KadrixSound, EachFormatCarriesItsCodecAndTheStreamsEndTogether) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        std::string sound;
+        std::string video, audio;
+        double seconds;
+    } cases[] = {
+        {"h264.mp4", {}, "click.wav", "h264", "aac,48000,2", 3.0},
+        {"h265.mov", {"--codec", "h265", "--range", "1-60"}, "short.wav", "hevc", "aac,48000,2", 2.5},
+        {"prores.mov", {"--alpha", "preserve"}, "short.wav", "prores", "pcm_s24le,48000,2", 3.0},
+        {"vp9.webm", {"--range", "13-72"}, "click.wav", "vp9", "opus,48000,2", 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = folder + "/" + c.name;
+        std::vector<std::string> args = {First(), "-o", output, "--audio", folder + "/" + c.sound};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Finished run = RunKadrix(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        auto codecs = StreamCodecs(output);
+        EXPECT_EQ(codecs["video"], c.video);
+        EXPECT_EQ(codecs["audio"], c.audio);
+        const StreamEnds ends = EndsOfStreams(output);
+        EXPECT_NEAR(ends.video, c.seconds, 0.05);
+        EXPECT_NEAR(ends.audio, ends.video, kOneAudioFrame);
+    }
+}
+
+// Frame F plays the sound at (F - first - offset) / fps: the click at the
+// sound's 2.0 s comes 2.0 s into an export from frame 1 and 1.0 s into one
+// from frame 25, and an offset moves it by whole frames.
+TEST_F(KadrixSound, TheClickArrivesWithItsFrame) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        double clickAt;
+    } cases[] = {
+        {"from1.mp4", {}, 2.0},
+        {"from25.mp4", {"--range", "25-72"}, 1.0},
+        {"later12.mp4", {"--audio-offset", "12"}, 2.5},
+        {"earlier24.mp4", {"--audio-offset", "-24", "--range", "13-72"}, 0.5},
+        {"later12from25.webm", {"--audio-offset", "12", "--range", "25-72"}, 1.5},
+        {"film.mov", {"--fps", "23.976", "--range", "25-72"}, 2.0 - 1.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = folder + "/" + c.name;
+        std::vector<std::string> args = {First(), "-o", output, "--audio", folder + "/click.wav"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Finished run = RunKadrix(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NEAR(FirstSoundAt(output), c.clickAt, kOneAudioFrame);
+    }
+}
+
+// A file FFmpeg cannot read as sound is refused with FFmpeg's reason
+// before anything starts; an existing video stays as it was.
+TEST_F(KadrixSound, ABadSoundFileIsRefusedBeforeAnythingStarts) {
+    const std::string old = folder + "/old.mp4";
+    WriteFile(folder + "/notes.wav", "not a sound at all");
+    struct Case {
+        std::string sound;
+        std::string reason;
+    } cases[] = {
+        {folder + "/gone.wav", "No such file or directory"},
+        {folder + "/notes.wav", "Invalid data found when processing input"},
+        {First(), "it holds no audio stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        WriteFile(old, "the video from yesterday");
+        const Finished run = RunKadrix({First(), "-o", old, "--audio", c.sound});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "kadrix: cannot use the sound file '" + c.sound + "': " + c.reason +
+                               "; nothing was exported\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(old), "the video from yesterday");
+        EXPECT_TRUE(TemporaryFilesIn(folder).empty());
+    }
+    // A relative name is read from the folder kadrix was started in, and
+    // named from the root.
+    const Finished relative = RunKadrix({"s_0001.png", "-o", "old.mp4", "--audio", "nothing.wav"}, folder);
+    EXPECT_EQ(relative.exitCode, 1);
+    EXPECT_TRUE(Contains(relative.err, "'" + folder + "/nothing.wav'")) << relative.err;
+}
+
+// A dry run shows the sound's words and starts nothing.
+TEST_F(KadrixSound, DryRunShowsTheSound) {
+    const Finished run = RunKadrix({First(), "-o", folder + "/dry.mp4", "--audio", folder + "/click.wav",
+                                    "--audio-offset", "-24", "--dry-run"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, " -ss 1.000000 -i " + folder + "/click.wav ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, " -map 0:v:0 -map 1:a:0 -af ")) << run.out;
+    EXPECT_FALSE(Exists(folder + "/dry.mp4"));
 }
 
 }  // namespace

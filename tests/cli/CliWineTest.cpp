@@ -245,4 +245,39 @@ TEST_F(KadrixExeTest, RefusalsEndWithTheirExitCodes) {
     }
 }
 
+// The sound with ffmpeg.exe 4.1: its seek, its delay filter and its three
+// encoders. The videos are looked at with Debian's ffprobe afterwards
+// (tests/probe/CliSoundExportTest.cpp); here, that each was written and a
+// bad sound is refused.
+TEST_F(KadrixExeTest, SoundExportsWithTheWindowsFfmpeg) {
+    const std::wstring sound = Environment(L"KADRIX_TEST_OUTPUT") + L"\\sound\\click.wav";
+    ASSERT_TRUE(FileExists(sound)) << "the click_sound test makes " << Utf8FromWide(sound);
+    for (int number = 25; number <= 72; ++number) {
+        ASSERT_TRUE(WriteShadedFrame(Frame(number), 64, 48, number));
+    }
+    struct Case {
+        const wchar_t* output;
+        std::vector<std::wstring> options;
+    } cases[] = {
+        {L"sound_from1.mp4", {}},
+        {L"sound_from25.mov", {L"--alpha", L"preserve", L"--range", L"25-72"}},
+        {L"sound_later12.webm", {L"--audio-offset", L"12"}},
+    };
+    for (const Case& c : cases) {
+        const std::wstring output = Output(c.output);
+        DeleteFileW(output.c_str());
+        std::vector<std::wstring> words = {Frame(1), L"-o", output, L"--ffmpeg", encoder, L"--audio", sound};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Finished run = RunKadrix(words);
+        EXPECT_EQ(run.exitCode, 0u) << Utf8FromWide(c.output) << "\n" << run.err;
+        EXPECT_TRUE(FileExists(output)) << Utf8FromWide(c.output);
+    }
+    const std::wstring refused = Output(L"sound_refused.mp4");
+    DeleteFileW(refused.c_str());
+    const Finished run = RunKadrix({Frame(1), L"-o", refused, L"--ffmpeg", encoder, L"--audio", Frame(2)});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_TRUE(Contains(run.err, "it holds no audio stream; nothing was exported")) << run.err;
+    EXPECT_FALSE(FileExists(refused));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "AppTest.h"
 
+#include <shlobj.h>
+
 #include "../FrameShade.h"
 #include "driver/SaveDialog.h"
 
@@ -191,6 +193,35 @@ ChildProcess AppTest::StartInstance(const std::wstring& argumentTail) {
 void AppTest::KeepPicture(HWND window, const std::wstring& name) {
     const Screenshot shot = CaptureClientSettled(window);
     EXPECT_FALSE(KeepScreenshot(shot, name).empty()) << "could not keep the screenshot " << Narrow(name);
+}
+
+// Writes the paths as a DROPFILES block into process pid and posts the drop
+// to window. The block stays allocated for the process's life: the program
+// reads it after this returns.
+testing::AssertionResult DropOn(HWND window, DWORD pid, const std::vector<std::wstring>& paths) {
+    std::vector<BYTE> block(sizeof(DROPFILES));
+    auto* header = reinterpret_cast<DROPFILES*>(block.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = POINT{40, 60};
+    header->fNC = FALSE;
+    header->fWide = TRUE;
+    for (const std::wstring& path : paths) {
+        const auto* bytes = reinterpret_cast<const BYTE*>(path.c_str());
+        block.insert(block.end(), bytes, bytes + (path.size() + 1) * sizeof(wchar_t));
+    }
+    block.insert(block.end(), sizeof(wchar_t), 0);  // the list ends with an empty path
+
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return testing::AssertionFailure() << "cannot open the program's process";
+    void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    const bool copied = remote && WriteProcessMemory(process, remote, block.data(), block.size(), &written) &&
+                        written == block.size();
+    CloseHandle(process);
+    if (!copied) return testing::AssertionFailure() << "cannot write the drop into the program's memory";
+    if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0))
+        return testing::AssertionFailure() << "cannot post WM_DROPFILES";
+    return testing::AssertionSuccess();
 }
 
 }  // namespace e2e

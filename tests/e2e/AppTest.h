@@ -39,6 +39,11 @@ bool WriteBarFrames(const std::wstring& folder, const std::wstring& prefix, int 
 bool WriteShadedFrames(const std::wstring& folder, const std::wstring& prefix, int first, int last, UINT width,
                        UINT height);
 
+// A drop of paths on window as the shell hands it over: a DROPFILES block
+// written into process pid's memory (a handle from this process means nothing
+// there) and WM_DROPFILES posted. The block stays for the process's life.
+testing::AssertionResult DropOn(HWND window, DWORD pid, const std::vector<std::wstring>& paths);
+
 // WaitUntil for a test: a failure says what it waited for and what
 // describe() read when the time was up.
 testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,

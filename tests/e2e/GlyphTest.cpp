@@ -18,7 +18,7 @@ constexpr uint32_t kText = 0xE6E6EB;
 constexpr uint32_t kAccent = 0x0078D4;
 constexpr uint32_t kHighlight = 0xFFFFFF;
 
-constexpr wchar_t kSymbols[] = L"\u25B6\u2699\u2714\u2502\u2014";
+constexpr wchar_t kSymbols[] = L"\u25B6\u2699\u2714\u2502\u2014\u266A\u00D7";
 
 struct FaceRequest {
     const char* what;

@@ -48,16 +48,17 @@ TEST_F(KeyboardTest, TabWalksEveryControlInReadingOrderAndSkipsWhatCannotTakeThe
     ASSERT_TRUE(app);
     HWND file = app->Control(kFileEdit);
     ASSERT_TRUE(app->Focus(file));
-    // Cancel and "Details…" are hidden while idle.
-    const int order[] = {kBrowseButton, kOptionsButton, kTimeline, kFpsCombo, kFormatCombo, kQualityCombo,
-                         kGpuCombo,     kCodecCombo,    kRangeStartEdit, kRangeEndEdit, kPresetCombo, kAlphaCombo,
-                         kExportButton, kFileEdit};
+    // Cancel and "Details…" are hidden while idle, and so is the sound's ×
+    // while no sound is chosen.
+    const int order[] = {kBrowseButton, kOptionsButton, kTimeline,   kSoundButton,    kFpsCombo,     kFormatCombo,
+                         kQualityCombo, kGpuCombo,      kCodecCombo, kRangeStartEdit, kRangeEndEdit, kPresetCombo,
+                         kAlphaCombo,   kExportButton,  kFileEdit};
     for (int id : order) {
         HWND reached = After(*app, VK_TAB);
         ASSERT_EQ(reached, app->Control(id)) << "Tab should reach control " << id << ", reached " << Name(*app, reached);
     }
     // A field reached by Tab has its text selected, ready to be typed over.
-    for (int i = 0; i < 9; ++i) After(*app, VK_TAB);
+    for (int i = 0; i < 10; ++i) After(*app, VK_TAB);
     ASSERT_EQ(app->Focused(), app->Control(kRangeStartEdit));
     const auto selection = static_cast<DWORD>(SendWithin(app->Control(kRangeStartEdit), EM_GETSEL, 0, 0));
     EXPECT_EQ(LOWORD(selection), 0);
@@ -81,7 +82,7 @@ TEST_F(KeyboardTest, TabWalksEveryControlInReadingOrderAndSkipsWhatCannotTakeThe
     ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kFpsCombo); }, kStateTimeoutMs))
         << "Shift+Tab from Format reached " << Name(*app, app->Focused());
     ASSERT_TRUE(PressChord({VK_SHIFT}, VK_TAB));
-    EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kTimeline); }, kStateTimeoutMs))
+    EXPECT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kSoundButton); }, kStateTimeoutMs))
         << "Shift+Tab from Frame Rate reached " << Name(*app, app->Focused());
 }
 

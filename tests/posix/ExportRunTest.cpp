@@ -154,6 +154,28 @@ TEST_F(ExportRunTest, AGapIsExportedThroughAListWithEveryFrameOnTime) {
     EXPECT_TRUE(Leftovers(folder_).empty());
 }
 
+// The sound is read when FFmpeg runs: one gone since it was chosen fails
+// the export like any FFmpeg error, with FFmpeg's reason, and the video
+// already there is kept.
+TEST_F(ExportRunTest, ASoundGoneBeforeTheExportFailsItAndKeepsTheOldVideo) {
+    for (int n = 1; n <= 2; ++n) WriteFlatTga(folder_ + "/g_" + std::to_string(n) + ".tga", 64, 48, Grey(ShadeOfFrame(n)));
+    const SequenceRecord sequence = DetectSequence(Wide(folder_ + "/g_1.tga"));
+    const std::string video = folder_ + "/kept.mp4";
+    std::ofstream(video) << "the old video";
+    ExportOptions options;
+    options.sound.path = Wide(folder_ + "/gone.wav");
+    std::atomic<bool> cancel(false);
+    const ExportRunResult result = RunExport(sequence, options, Wide(video), encoder_, nullptr, cancel);
+    EXPECT_FALSE(result.success);
+    const std::string message(result.message.begin(), result.message.end());
+    EXPECT_NE(message.find("gone.wav: No such file or directory"), std::string::npos) << message;
+    std::ifstream kept(video);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "the old video");
+    EXPECT_TRUE(Leftovers(folder_).empty());
+}
+
 TEST_F(ExportRunTest, AnOddSizeIsPaddedToEven) {
     for (int n = 1; n <= 2; ++n) WriteFlatTga(folder_ + "/o_" + std::to_string(n) + ".tga", 63, 47, Grey(ShadeOfFrame(n)));
     const SequenceRecord sequence = DetectSequence(Wide(folder_ + "/o_1.tga"));

@@ -33,3 +33,20 @@ set_tests_properties(windows_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
 if(TEST e2e_tests)
   set_tests_properties(e2e_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
 endif()
+
+# The sound the Windows tests put with their frames: silent but for a 10 ms
+# tone 2.0 s in (where frame 49 of a 24 fps sequence is), 4 s long, written by
+# Debian's ffmpeg from FFmpeg's expression source.
+add_test(NAME click_sound
+  COMMAND sh -c "mkdir -p \"$1\" && ffmpeg -v error -y -f lavfi -i \"aevalsrc='if(between(t,2,2.01),0.8*sin(2*PI*1000*t),0)':s=44100:d=4\" \"$1/click.wav\""
+          click_sound ${KADRIX_TEST_OUTPUT}/sound)
+set_tests_properties(click_sound PROPERTIES FIXTURES_SETUP click_sound)
+foreach(windows_test cli_wine_tests e2e_tests)
+  if(TEST ${windows_test})
+    set_property(TEST ${windows_test} APPEND PROPERTY FIXTURES_REQUIRED click_sound)
+  endif()
+endforeach()
+if(TEST cli_wine_tests)
+  # Its sound exports are checked with ffprobe by the probe tests.
+  set_property(TEST cli_wine_tests APPEND PROPERTY FIXTURES_SETUP exported_videos)
+endif()

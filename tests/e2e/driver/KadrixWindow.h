@@ -25,6 +25,8 @@ enum KadrixControl : int {
     kOptionsButton = 221,
     kAlphaCombo = 222,
     kDetailsButton = 223,
+    kSoundButton = 224,
+    kSoundRemoveButton = 225,
 };
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";
