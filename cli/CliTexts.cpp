@@ -77,6 +77,11 @@ std::wstring HelpText(CliSystem system) {
     text += ChoiceLine(L"--alpha", L"A", L"ignore");
     text += OptionLine(L"--range FIRST-LAST", L"frame numbers as the window shows them (default: all)");
     text += OptionLine(L"--format F", Joined(ShownChoices(L"--format"), L", ") + L" (default: OUTPUT's extension)");
+    text += OptionLine(L"--size S", Joined(ShownChoices(L"--size"), L", ") +
+                                        L" (default full); WxH fits the video within W x H, keeping its aspect, "
+                                        L"never enlarging it");
+    text += OptionLine(L"--burn-in B", Joined(ShownChoices(L"--burn-in"), L", ") +
+                                           L" (default none): each frame's own number (and file name) in a corner");
     text += OptionLine(L"--ffmpeg PATH", std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) +
                                              L" beside kadrix, else on PATH)");
     text += OptionLine(L"--dry-run", L"print the FFmpeg command line and exit");

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/BurnIn.h"
+#include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
@@ -76,6 +78,7 @@ bool SettleCancelled() {
 void EndBeforeEncoding(const ExportWork& work, const wchar_t* text) {
     DeleteTemporaryOutput(work.temporaryPath);
     DeleteFrameList(work.frameListPath);
+    DeleteFrameList(work.burnInScriptPath);
     const wchar_t* ending = SettleCancelled() ? kCancelledText : text;
     EndJob(work, LogEntryFor(work), FfmpegTranscript(), kExportFailed, ending, kStartTextSize);
 }
@@ -131,6 +134,21 @@ std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpa
     const std::vector<FrameHole> holes = HolesWithin(FindMissingFrames(sequence), span.firstIndex, span.lastIndex);
     if (holes.empty()) return {};
     return HeldFrameTimes(holes, span.firstIndex, span.lastIndex);
+}
+
+// The font and the texts of burnt-in frame numbers (the script written
+// beside the frame list); a text saying why when they cannot be had.
+std::wstring PrepareBurnIn(const SequenceRecord& sequence, const ExportSpan& span,
+                           const std::vector<int64_t>& frameTimes, const ExportOptions& options, BurnInFiles& files) {
+    if (options.burnInIndex == kBurnInNone) return L"";
+    files.fontPath = FindBurnInFont();
+    if (files.fontPath.empty()) return NoBurnInFontText();
+    const BurnInPlan plan = PlanBurnIn(sequence, span, frameTimes, options);
+    files.firstText = plan.firstText;
+    if (plan.script.empty()) return L"";
+    files.scriptPath = WriteBurnInScript(plan.script);
+    if (files.scriptPath.empty()) return kBurnInScriptFailedText;
+    return L"";
 }
 
 ExportDoneKind DoneKindOf(ExportEnding ending) {
@@ -197,6 +215,7 @@ void RunExportJob(ExportWork work) {
     processHandle.Close();
     threadHandle.Close();
     DeleteFrameList(work.frameListPath);
+    DeleteFrameList(work.burnInScriptPath);
 
     ExportLogEntry log = LogEntryFor(work);
     log.ffmpegStarted = true;
@@ -266,8 +285,21 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
-    work.commandLine =
-        BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
+    BurnInFiles burnIn;
+    const std::wstring burnInFailure = PrepareBurnIn(sequence, span, frameTimes, options, burnIn);
+    work.burnInScriptPath = burnIn.scriptPath;
+    if (!burnInFailure.empty()) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        DeleteFrameList(work.frameListPath);
+        DeleteFrameList(work.burnInScriptPath);
+        ExportLogEntry log = LogEntryFor(work);
+        log.ending = Utf8FromWide(burnInFailure);
+        WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));
+        PostDone(window, kExportFailed, burnInFailure, kStartTextSize);
+        return;
+    }
+    work.commandLine = BuildEncoderCommandLine(sequence, options, work.temporaryPath, encoderPath, work.frameListPath,
+                                               nvencPresets, burnIn);
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal
@@ -277,6 +309,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     // moved work away.
     const std::wstring temporaryPath = work.temporaryPath;
     const std::wstring frameListPath = work.frameListPath;
+    const std::wstring burnInScriptPath = work.burnInScriptPath;
     {
         std::lock_guard<std::mutex> lock(exportJob.jobMutex);
         exportJob.settled = false;
@@ -290,6 +323,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
         exportJob.running.exchange(false);
         DeleteTemporaryOutput(temporaryPath);
         DeleteFrameList(frameListPath);
+        DeleteFrameList(burnInScriptPath);
         PostDone(window, kExportFailed, kStartFailedText, kStartTextSize);
     }
 }

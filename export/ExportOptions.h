@@ -17,6 +17,13 @@ struct ExportOptions {
     int32_t rangeStart = 0;
     int32_t rangeEnd = 0;
     bool rangeExact = false;
+    // A smaller copy and frame numbers burnt in (export/VideoSize.h,
+    // export/BurnIn.h); the first rows change nothing. fitWidth and
+    // fitHeight are the box of kSizeFitBox, which only --size WxH picks.
+    int32_t sizeIndex = 0;
+    int32_t fitWidth = 0;
+    int32_t fitHeight = 0;
+    int32_t burnInIndex = 0;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,
@@ -47,3 +54,6 @@ const wchar_t* EncoderName(int32_t gpuIndex, int32_t codecIndex);  // "libx264"
 
 // Valid indexes only; anything else becomes the field's default row.
 ExportOptions SanitizedOptions(const ExportOptions& options);
+// The size and burn-in rows alone (a box too small or a row not there reads
+// as the first row).
+void SanitizeReviewChoices(ExportOptions& options);

@@ -12,6 +12,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/FfmpegFacts.cpp
   export/EncoderAvailability.cpp
   export/EncoderSearchOrder.cpp
+  export/VideoSize.cpp
+  export/BurnIn.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp
@@ -24,4 +26,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/CapturedRun.cpp
   export/BoundChild.cpp
   export/FfmpegProbe.cpp
+  export/BurnInFiles.cpp
 )

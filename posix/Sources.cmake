@@ -17,4 +17,5 @@ list(APPEND KADRIX_POSIX_SOURCES
   posix/FrameListFile.cpp
   posix/ChildProcess.cpp
   posix/ExportRun.cpp
+  posix/BurnInFiles.cpp
 )
