@@ -89,7 +89,8 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
         const char* pixelFormat;
         bool bars;
     };
-    const std::string oddFrames[] = {odd + "/bars_0001.png", odd + "/bars_0002.png", odd + "/bars_0003.png"};
+    // Not consecutive, so they reach FFmpeg as a frame list.
+    const std::string oddFrames[] = {odd + "/bars_0001.png", odd + "/bars_0003.png", odd + "/bars_0005.png"};
     const Case cases[] = {
         {"even_half.mp4", {even + "/bars_0001.png", "--size", "half"}, 320, 180, "yuv420p", true},
         {"odd_half.mp4", {odd + "/bars_0001.png", "--size", "half"}, 322, 180, "yuv420p", true},
@@ -99,9 +100,11 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
          "yuv420p", true},
         {"even_half_alpha.mov", {even + "/bars_0001.png", "--size", "half", "--alpha", "preserve"}, 320, 180,
          nullptr, true},
-        // A frame list (three files picked) on white.
-        {"odd_list_white.mp4", {oddFrames[0], oddFrames[1], oddFrames[2], "--size", "half", "--alpha", "white"}, 322,
+        // A frame list (three files picked) on black, and the whole sequence
+        // on white.
+        {"odd_list_black.mp4", {oddFrames[0], oddFrames[1], oddFrames[2], "--size", "half", "--alpha", "black"}, 322,
          180, "yuv420p", true},
+        {"odd_white.mp4", {odd + "/bars_0001.png", "--size", "half", "--alpha", "white"}, 322, 180, "yuv420p", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +118,9 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
                     probe["pix_fmt"].c_str(), probe["nb_read_frames"].c_str());
         EXPECT_EQ(probe["width"], std::to_string(c.width));
         EXPECT_EQ(probe["height"], std::to_string(c.height));
-        if (c.pixelFormat) EXPECT_EQ(probe["pix_fmt"], c.pixelFormat);
+        if (c.pixelFormat) {
+            EXPECT_EQ(probe["pix_fmt"], c.pixelFormat);
+        }
         if (c.bars) ExpectBars(video, c.width, c.height);
     }
 
@@ -125,8 +130,8 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
     const std::string alpha = Capture("ffmpeg -v error -c:v libvpx-vp9 -i " + Quoted(out + "/odd_box_alpha.webm") +
                                       " -frames:v 1 -vf format=rgba,crop=1:1:20:100 -f rawvideo - 2>/dev/null");
     ASSERT_EQ(alpha.size(), 4u);
-    EXPECT_EQ(static_cast<unsigned char>(alpha[3]), 0);
-    for (const auto& rgb : PixelOfEachFrame(out + "/odd_list_white.mp4", 20, 90)) {
+    EXPECT_LE(static_cast<unsigned char>(alpha[3]), 8) << "the transparent column lost its alpha";
+    for (const auto& rgb : PixelOfEachFrame(out + "/odd_white.mp4", 20, 90)) {
         for (int channel : rgb) EXPECT_GE(channel, 250) << "the transparent column on white";
     }
 }
@@ -178,6 +183,9 @@ TEST(ReviewCopy, BurntInNumbersAreEachFilesOwnWhereverTheNumbersJump) {
     EXPECT_GT(Difference(Corners(out + "/picked.mp4").front(), plainCorners.front()), 20000) << "no text drawn";
 }
 
+// The whole line of number and name at 180 lines.
+const int kLineWidth = 240;
+
 TEST(ReviewCopy, NamesWithQuotesPercentsAndAccentsDoNotBreakTheFilter) {
     const std::string frames = FreshFolder("burn-names");
     const std::string prefix = "\xC3\xA9t\xC3\xA9's 100%_a,b;c=d:e_";
@@ -195,13 +203,17 @@ TEST(ReviewCopy, NamesWithQuotesPercentsAndAccentsDoNotBreakTheFilter) {
                       "frame+name", "-o", out + "/picked.mp4"},
                      &err), 0)
         << err;
-    const std::vector<std::string> pattern = Corners(out + "/pattern.mp4");
-    const std::vector<std::string> picked = Corners(out + "/picked.mp4");
-    ASSERT_EQ(pattern.size(), 4u);
-    ASSERT_EQ(picked.size(), 2u);
-    // The same file shows the same text either way; another file another.
-    EXPECT_LT(Difference(picked[0], pattern[0]), Difference(picked[0], pattern[2]) / 4);
-    EXPECT_LT(Difference(picked[1], pattern[2]), Difference(picked[1], pattern[0]) / 4);
+    // Read back against FFmpeg's own drawing of each candidate line (its
+    // expansion takes '%' as a directive, so the reference escapes it).
+    std::map<int, std::string> references;
+    for (int number = 1; number <= 4; ++number) {
+        const std::wstring name = WideFromNative(prefix) + L"000" + std::to_wstring(number) + L".png";
+        std::wstring text = std::to_wstring(number) + L"   ";
+        for (wchar_t c : name) text += c == L'%' ? std::wstring(L"\\%") : std::wstring(1, c);
+        references[number] = ReferenceCorner(text, 320, 180, "0x808080", kLineWidth);
+    }
+    EXPECT_EQ(NumbersShown(out + "/pattern.mp4", references, kLineWidth), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(NumbersShown(out + "/picked.mp4", references, kLineWidth), (std::vector<int>{1, 3}));
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ inline std::string ShellWord(const std::string& text) {
 }
 
 // The top-left corner of every frame, as RGB bytes.
-inline std::vector<std::string> Corners(const std::string& video) {
+inline std::vector<std::string> Corners(const std::string& video, int width = kCornerWidth) {
     const std::string bytes = Capture("ffmpeg -v error -i " + ShellWord(video) + " -vf format=rgb24,crop=" +
-                                      std::to_string(kCornerWidth) + ":" + std::to_string(kCornerHeight) +
+                                      std::to_string(width) + ":" + std::to_string(kCornerHeight) +
                                       ":0:0 -f rawvideo - 2>/dev/null");
     std::vector<std::string> corners;
-    const size_t size = kCornerWidth * kCornerHeight * 3;
+    const size_t size = static_cast<size_t>(width) * kCornerHeight * 3;
     for (size_t at = 0; at + size <= bytes.size(); at += size) corners.push_back(bytes.substr(at, size));
     return corners;
 }
@@ -42,13 +42,14 @@ inline long Difference(const std::string& a, const std::string& b) {
 
 // The corner FFmpeg's drawtext draws for text on a frame of one colour
 // (0xRRGGBB) of the video's size.
-inline std::string ReferenceCorner(const std::wstring& text, int width, int height, const std::string& colour) {
+inline std::string ReferenceCorner(const std::wstring& text, int width, int height, const std::string& colour,
+                                   int cornerWidth = kCornerWidth) {
     BurnInFiles files;
     files.fontPath = FindBurnInFont();
     files.firstText = text;
     const std::wstring graph = L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p," +
                                BurnInFilters(files, static_cast<uint32_t>(height)) + L",crop=" +
-                               std::to_wstring(kCornerWidth) + L":" + std::to_wstring(kCornerHeight) + L":0:0";
+                               std::to_wstring(cornerWidth) + L":" + std::to_wstring(kCornerHeight) + L":0:0";
     const std::wstring source = L"color=c=" + WideFromNative(colour) + L":s=" + std::to_wstring(width) + L"x" +
                                 std::to_wstring(height) + L",format=rgb24";
     const std::wstring command =
@@ -81,8 +82,9 @@ inline int ReadNumber(const std::string& corner, const std::map<int, std::string
 }
 
 // The numbers read from every frame of the video.
-inline std::vector<int> NumbersShown(const std::string& video, const std::map<int, std::string>& references) {
+inline std::vector<int> NumbersShown(const std::string& video, const std::map<int, std::string>& references,
+                                     int width = kCornerWidth) {
     std::vector<int> numbers;
-    for (const std::string& corner : Corners(video)) numbers.push_back(ReadNumber(corner, references));
+    for (const std::string& corner : Corners(video, width)) numbers.push_back(ReadNumber(corner, references));
     return numbers;
 }
