@@ -33,7 +33,7 @@ constexpr int kIdBurnInList = 1007;
 // The review copy's column stands to the right of the first one, which keeps
 // its own places.
 constexpr int kClientWidth = 560, kClientHeight = 180;
-constexpr int kReviewLeft = 300, kReviewCaptionWidth = 95, kReviewListLeft = 395, kReviewListWidth = 145;
+constexpr int kReviewLeft = 300, kReviewCaptionWidth = 105, kReviewListLeft = 408, kReviewListWidth = 132;
 // With an FFmpeg found, its version and path go on two lines above the Close
 // button, which moves down by their room.
 constexpr int kFfmpegLineTop = 122, kFfmpegLineHeight = 20, kFfmpegRoom = 50;
@@ -71,14 +71,15 @@ void AddFfmpegLines(HWND window) {
 // seldom, so they live here rather than in the main window's rows.
 void AddReviewColumn(HWND window) {
     AddChildControl(window, L"STATIC", L"Review copy", 0, kReviewLeft, 15, 200, 22, 0, headingFont);
-    AddChildControl(window, L"STATIC", L"Si&ze", 0, kReviewLeft, 52, kReviewCaptionWidth, 20, 0, normalFont);
+    AddChildControl(window, L"STATIC", L"Si&ze", SS_LEFTNOWORDWRAP, kReviewLeft, 52, kReviewCaptionWidth, 20, 0, normalFont);
     sizeList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, kReviewListLeft,
                                49, kReviewListWidth, 200, kIdSizeList, normalFont);
     for (const wchar_t* label : sizeLabels) SendMessageW(sizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     const int32_t size = appSettings.sizeIndex < kSizeCount ? appSettings.sizeIndex : kSizeFull;
     SendMessageW(sizeList, CB_SETCURSEL, static_cast<WPARAM>(size), 0);
 
-    AddChildControl(window, L"STATIC", L"Frame &numbers", 0, kReviewLeft, 88, kReviewCaptionWidth, 20, 0, normalFont);
+    AddChildControl(window, L"STATIC", L"Frame &numbers", SS_LEFTNOWORDWRAP, kReviewLeft, 88, kReviewCaptionWidth, 20, 0,
+                    normalFont);
     burnInList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
                                  kReviewListLeft, 85, kReviewListWidth, 200, kIdBurnInList, normalFont);
     for (const std::wstring& label : MarkedBurnInLabels(ffmpegFacts))
@@ -103,7 +104,6 @@ LRESULT OnCreate(HWND window) {
 
     popupSwitch = AddChildControl(window, L"BUTTON", kSwitchCaption, BS_OWNERDRAW, 20, 88, 250, 22, kIdPopupSwitch,
                                   normalFont);
-    AddReviewColumn(window);
     if (!encoderPath.empty()) AddFfmpegLines(window);
     // A tab stop, unlike the controls above: the keyboard reaches it with
     // Tab and presses it with Space.
@@ -112,6 +112,9 @@ LRESULT OnCreate(HWND window) {
                                    normalFont);
     closeButton = AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - kButtonRowFromBottom, 80,
                                   kButtonHeight, IDOK, normalFont);
+    // After the button: Tab from the first column still reaches Choose
+    // FFmpeg first, then the two lists.
+    AddReviewColumn(window);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);

@@ -47,7 +47,7 @@ TEST_F(ReviewCopyTest, OptionsHoldTheSizeAndTheFrameNumbersAndKeepThem) {
     const RECT themes = RectInParent(GetDlgItem(options, kThemeList));
     EXPECT_EQ(themes.left, 90);
     EXPECT_EQ(themes.top, 49);
-    EXPECT_EQ(RectInParent(sizes).left, 395);
+    EXPECT_EQ(RectInParent(sizes).left, 408);
     EXPECT_EQ(RectInParent(sizes).top, 49);
     EXPECT_EQ(RectInParent(burnIns).top, 85);
     KeepPicture(options, L"options_review_dark");
