@@ -178,6 +178,10 @@ TEST(FfmpegFacts, FiltersAreReadFromTheFilterTable) {
     // The legend above the table names no filter.
     EXPECT_FALSE(Contains(debian, "=")) << "a legend line was read as a filter";
     EXPECT_TRUE(std::is_sorted(debian.begin(), debian.end()));
+    // The Windows build the tests run has both filters the burnt-in numbers use.
+    const std::vector<std::string> windows = ParseFilterNames(RealText("win64-4.1-filters.txt"));
+    EXPECT_TRUE(Contains(windows, "drawtext"));
+    EXPECT_TRUE(Contains(windows, "sendcmd"));
 
     FfmpegFacts facts;
     facts.known = true;
