@@ -71,14 +71,14 @@ void AddFfmpegLines(HWND window) {
 // seldom, so they live here rather than in the main window's rows.
 void AddReviewColumn(HWND window) {
     AddChildControl(window, L"STATIC", L"Review copy", 0, kReviewLeft, 15, 200, 22, 0, headingFont);
-    AddChildControl(window, L"STATIC", L"Si&ze", SS_LEFTNOWORDWRAP, kReviewLeft, 52, kReviewCaptionWidth, 20, 0, normalFont);
+    AddChildControl(window, L"STATIC", L"Size", SS_LEFTNOWORDWRAP, kReviewLeft, 52, kReviewCaptionWidth, 20, 0, normalFont);
     sizeList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, kReviewListLeft,
                                49, kReviewListWidth, 200, kIdSizeList, normalFont);
     for (const wchar_t* label : sizeLabels) SendMessageW(sizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     const int32_t size = appSettings.sizeIndex < kSizeCount ? appSettings.sizeIndex : kSizeFull;
     SendMessageW(sizeList, CB_SETCURSEL, static_cast<WPARAM>(size), 0);
 
-    AddChildControl(window, L"STATIC", L"Frame &numbers", SS_LEFTNOWORDWRAP, kReviewLeft, 88, kReviewCaptionWidth, 20, 0,
+    AddChildControl(window, L"STATIC", L"Frame numbers", SS_LEFTNOWORDWRAP, kReviewLeft, 88, kReviewCaptionWidth, 20, 0,
                     normalFont);
     burnInList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
                                  kReviewListLeft, 85, kReviewListWidth, 200, kIdBurnInList, normalFont);
