@@ -1,5 +1,7 @@
 #include "app/AppSettings.h"
 
+#include "export/VideoSize.h"
+
 namespace {
 
 // The stored fields that have a closed set of values, each valid from 0 up to
@@ -31,4 +33,7 @@ void ApplySettingsRangeRules(AppSettings& settings) {
         if (value < 0 || value >= rule.count)
             value = defaults.*rule.field;
     }
+    // Only the window's rows are stored; the box of --size WxH is not one.
+    if (settings.sizeIndex >= kSizeCount) settings.sizeIndex = defaults.sizeIndex;
+    SanitizeReviewChoices(settings);
 }

@@ -127,7 +127,8 @@ void MarkMissingEncoders() {
 }
 
 bool RefuseMissingEncoder() {
-    const std::wstring text = MissingEncoderText(ffmpegFacts, appSettings, encoderPath);
+    std::wstring text = MissingEncoderText(ffmpegFacts, appSettings, encoderPath);
+    if (text.empty()) text = MissingDrawTextText(ffmpegFacts, appSettings, encoderPath);
     if (text.empty()) return false;
     MessageBoxW(mainWindow, text.c_str(), L"Encoder Missing", MB_ICONWARNING);
     return true;

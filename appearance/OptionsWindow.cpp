@@ -15,7 +15,9 @@
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/EncoderAvailability.h"
+#include "export/BurnIn.h"
 #include "export/EncoderDiscovery.h"
+#include "export/VideoSize.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ constexpr int kIdPopupSwitch = 1002;
 constexpr int kIdFfmpegVersion = 1003;
 constexpr int kIdFfmpegPath = 1004;
 constexpr int kIdChooseFfmpeg = 1005;
-constexpr int kClientWidth = 300, kClientHeight = 180;
+constexpr int kIdSizeList = 1006;
+constexpr int kIdBurnInList = 1007;
+// The review copy's column stands to the right of the first one, which keeps
+// its own places.
+constexpr int kClientWidth = 560, kClientHeight = 180;
+constexpr int kReviewLeft = 300, kReviewCaptionWidth = 105, kReviewListLeft = 408, kReviewListWidth = 132;
 // With an FFmpeg found, its version and path go on two lines above the Close
 // button, which moves down by their room.
 constexpr int kFfmpegLineTop = 122, kFfmpegLineHeight = 20, kFfmpegRoom = 50;
@@ -43,6 +50,8 @@ HWND ffmpegVersion = nullptr;
 HWND ffmpegPathLine = nullptr;
 HWND chooseButton = nullptr;
 HWND closeButton = nullptr;
+HWND sizeList = nullptr;
+HWND burnInList = nullptr;
 HFONT headingFont = nullptr;
 
 int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
@@ -56,6 +65,28 @@ void AddFfmpegLines(HWND window) {
     ffmpegPathLine = AddChildControl(window, L"STATIC", encoderPath.c_str(), SS_PATHELLIPSIS | SS_NOPREFIX, 20,
                                      kFfmpegLineTop + kFfmpegLineHeight, 260, kFfmpegLineHeight, kIdFfmpegPath,
                                      normalFont);
+}
+
+// Size and Frame numbers: export choices for a copy to review, chosen
+// seldom, so they live here rather than in the main window's rows.
+void AddReviewColumn(HWND window) {
+    AddChildControl(window, L"STATIC", L"Review copy", 0, kReviewLeft, 15, 200, 22, 0, headingFont);
+    AddChildControl(window, L"STATIC", L"Size", SS_LEFTNOWORDWRAP, kReviewLeft, 52, kReviewCaptionWidth, 20, 0, normalFont);
+    sizeList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, kReviewListLeft,
+                               49, kReviewListWidth, 200, kIdSizeList, normalFont);
+    for (const wchar_t* label : sizeLabels) SendMessageW(sizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
+    const int32_t size = appSettings.sizeIndex < kSizeCount ? appSettings.sizeIndex : kSizeFull;
+    SendMessageW(sizeList, CB_SETCURSEL, static_cast<WPARAM>(size), 0);
+
+    AddChildControl(window, L"STATIC", L"Frame numbers", SS_LEFTNOWORDWRAP, kReviewLeft, 88, kReviewCaptionWidth, 20, 0,
+                    normalFont);
+    burnInList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+                                 kReviewListLeft, 85, kReviewListWidth, 200, kIdBurnInList, normalFont);
+    for (const std::wstring& label : MarkedBurnInLabels(ffmpegFacts))
+        SendMessageW(burnInList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+    SendMessageW(burnInList, CB_SETCURSEL, static_cast<WPARAM>(appSettings.burnInIndex), 0);
+    // "Frame number and file name" is wider than the closed list.
+    SendMessageW(burnInList, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(ScaleForDpi(230, DpiOfWindow(window))), 0);
 }
 
 LRESULT OnCreate(HWND window) {
@@ -81,11 +112,16 @@ LRESULT OnCreate(HWND window) {
                                    normalFont);
     closeButton = AddChildControl(window, L"BUTTON", L"Close", 0, 195, ClientHeight() - kButtonRowFromBottom, 80,
                                   kButtonHeight, IDOK, normalFont);
+    // After the button: Tab from the first column still reaches Choose
+    // FFmpeg first, then the two lists.
+    AddReviewColumn(window);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
     SetDarkControlTheme(themeList, palette.isDark);
     SetDarkControlTheme(popupSwitch, palette.isDark);
+    SetDarkControlTheme(sizeList, palette.isDark);
+    SetDarkControlTheme(burnInList, palette.isDark);
     return 0;
 }
 
@@ -93,6 +129,7 @@ LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
     optionsWindow = themeList = popupSwitch = ffmpegVersion = ffmpegPathLine = chooseButton = closeButton = nullptr;
+    sizeList = burnInList = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -111,6 +148,8 @@ LRESULT OnPaint(HWND window) {
         const int dpi = DpiOfWindow(window);
         MoveToEx(dc, ScaleForDpi(20, dpi), ScaleForDpi(40, dpi), nullptr);
         LineTo(dc, ScaleForDpi(260, dpi), ScaleForDpi(40, dpi));
+        MoveToEx(dc, ScaleForDpi(kReviewLeft, dpi), ScaleForDpi(40, dpi), nullptr);
+        LineTo(dc, ScaleForDpi(kReviewListLeft + kReviewListWidth, dpi), ScaleForDpi(40, dpi));
     }
     EndPaint(window, &paint);
     return 0;
@@ -232,6 +271,8 @@ LRESULT OnCommand(HWND window, WPARAM wParam) {
     else if (id == kIdThemeList && code == CBN_SELCHANGE) OnThemeChosen();
     else if (id == kIdPopupSwitch && code == BN_CLICKED) OnPopupSwitched();
     else if (id == kIdChooseFfmpeg && code == BN_CLICKED) OnChooseFfmpeg(window);
+    else if (id == kIdSizeList && code == CBN_SELCHANGE) appSettings.sizeIndex = ComboSelection(sizeList);
+    else if (id == kIdBurnInList && code == CBN_SELCHANGE) appSettings.burnInIndex = ComboSelection(burnInList);
     return 0;
 }
 
@@ -270,9 +311,19 @@ void RethemeOptionsWindow() {
     const bool isDark = CurrentPalette().isDark;
     if (themeList) SetDarkControlTheme(themeList, isDark);
     if (popupSwitch) SetDarkControlTheme(popupSwitch, isDark);
+    if (sizeList) SetDarkControlTheme(sizeList, isDark);
+    if (burnInList) SetDarkControlTheme(burnInList, isDark);
     RepaintOwnedWindow(optionsWindow);
 }
 
 void RefreshOptionsFfmpegLine() {
     if (ffmpegVersion) SetWindowTextW(ffmpegVersion, FfmpegVersionLine(ffmpegFacts).c_str());
+    // The burn-in rows are marked anew for this build, the choice kept.
+    if (burnInList) {
+        const LRESULT selected = SendMessageW(burnInList, CB_GETCURSEL, 0, 0);
+        SendMessageW(burnInList, CB_RESETCONTENT, 0, 0);
+        for (const std::wstring& label : MarkedBurnInLabels(ffmpegFacts))
+            SendMessageW(burnInList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        SendMessageW(burnInList, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    }
 }

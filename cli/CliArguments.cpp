@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "app/FormatAlphaLock.h"
+#include "export/BurnIn.h"
+#include "export/VideoSize.h"
 #include "cli/CliTexts.h"
 
 namespace {
@@ -131,6 +133,8 @@ struct Seen {
     bool missing = false;
     bool audio = false;
     bool audioOffset = false;
+    bool size = false;
+    bool burnIn = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
@@ -245,6 +249,71 @@ std::wstring InterlockError(CliRequest& request, const Seen& seen) {
     return L"";
 }
 
+// --size full|half|quarter|WxH and --burn-in none|frame|frame+name: the
+// review copy's two choices.
+const Spelling sizeSpellings[] = {
+    {L"full", kSizeFull, true}, {L"half", kSizeHalf, true}, {L"quarter", kSizeQuarter, true},
+};
+const Spelling burnInSpellings[] = {
+    {L"none", kBurnInNone, true}, {L"frame", kBurnInFrame, true}, {L"frame+name", kBurnInFrameAndName, true},
+};
+
+bool IsReviewOption(const std::wstring& name) { return name == L"--size" || name == L"--burn-in"; }
+
+// WxH: two numbers of at least 2 and at most 16384, 'x' between them.
+bool ReadBox(const std::wstring& value, int32_t& width, int32_t& height) {
+    const size_t x = LowerAscii(value).find(L'x');
+    int64_t w = 0;
+    int64_t h = 0;
+    if (x == std::wstring::npos || !ReadFrameNumber(value.substr(0, x), w) || !ReadFrameNumber(value.substr(x + 1), h))
+        return false;
+    if (w < 2 || h < 2 || w > 16384 || h > 16384) return false;
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+// The window's fit rows are kept as rows; any other box as a box of its own.
+void ChooseBox(ExportOptions& options, int32_t width, int32_t height) {
+    for (int32_t row : {kSizeFit1080, kSizeFit720, kSizeFit2160}) {
+        ExportOptions candidate;
+        candidate.sizeIndex = row;
+        const FrameSize box = FitBoxOf(candidate);
+        if (box.width == static_cast<uint32_t>(width) && box.height == static_cast<uint32_t>(height)) {
+            options.sizeIndex = row;
+            return;
+        }
+    }
+    options.sizeIndex = kSizeFitBox;
+    options.fitWidth = width;
+    options.fitHeight = height;
+}
+
+std::wstring ReadReviewOption(const std::wstring& name, const std::wstring& value, ExportOptions& options,
+                              Seen& seen) {
+    const bool size = name == L"--size";
+    bool& given = size ? seen.size : seen.burnIn;
+    if (given) return GivenTwiceText(name);
+    given = true;
+    if (size) {
+        const int32_t row = RowOf(TableOf(sizeSpellings), value);
+        int32_t width = 0;
+        int32_t height = 0;
+        if (row >= 0) {
+            options.sizeIndex = row;
+        } else if (ReadBox(value, width, height)) {
+            ChooseBox(options, width, height);
+        } else {
+            return BadValueText(name, value, ShownChoices(name));
+        }
+        return L"";
+    }
+    const int32_t row = RowOf(TableOf(burnInSpellings), value);
+    if (row < 0) return BadValueText(name, value, ShownChoices(name));
+    options.burnInIndex = row;
+    return L"";
+}
+
 bool IsHelpWord(const std::wstring& word) { return word == L"--help" || word == L"-h"; }
 
 // Checks that need the whole command line.
@@ -302,7 +371,8 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
 
         const ChoiceOption* choice = FindChoiceOption(name);
         const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" ||
-                                name == L"--missing" || name == L"--audio" || name == L"--audio-offset";
+                                name == L"--missing" || name == L"--audio" || name == L"--audio-offset" ||
+                                IsReviewOption(name);
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -318,6 +388,9 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         std::wstring soundError;
         if (ReadSoundOption(name, value, request, seen, soundError)) {
             if (!soundError.empty()) return soundError;
+        } else if (IsReviewOption(name)) {
+            const std::wstring error = ReadReviewOption(name, value, request.options, seen);
+            if (!error.empty()) return error;
         } else if (choice) {
             const size_t slot = ChoiceSlot(*choice);
             if (seen.choice[slot]) return GivenTwiceText(name);
@@ -353,6 +426,12 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
 
 std::vector<std::wstring> ShownChoices(const std::wstring& option) {
     if (option == L"--missing") return {L"hold", L"skip", L"fail"};
+    if (option == L"--size") {
+        std::vector<std::wstring> words = ShownWords(TableOf(sizeSpellings));
+        words.push_back(L"WxH");
+        return words;
+    }
+    if (option == L"--burn-in") return ShownWords(TableOf(burnInSpellings));
     const ChoiceOption* choice = FindChoiceOption(option);
     return choice ? ShownWords(choice->table) : std::vector<std::wstring>();
 }

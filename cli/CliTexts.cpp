@@ -86,6 +86,11 @@ std::wstring HelpText(CliSystem system) {
                                         L"cut or ends in silence");
     text += OptionLine(L"--audio-offset FRAMES", L"moves the sound by whole frames: positive starts it later, "
                                                  L"negative earlier (default 0)");
+    text += OptionLine(L"--size S", Joined(ShownChoices(L"--size"), L", ") +
+                                        L" (default full); WxH fits the video within W x H, keeping its aspect, "
+                                        L"never enlarging it");
+    text += OptionLine(L"--burn-in B", Joined(ShownChoices(L"--burn-in"), L", ") +
+                                           L" (default none): each frame's own number (and file name) in a corner");
     text += OptionLine(L"--ffmpeg PATH", std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) +
                                              L" beside kadrix, else on PATH)");
     text += OptionLine(L"--dry-run", L"print the FFmpeg command line and exit");

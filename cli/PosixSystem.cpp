@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "export/BurnIn.h"
+#include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "posix/NativePath.h"
@@ -84,6 +86,19 @@ std::wstring FrameListNameShown() {
     return WideFromNative(path + "kadrix_v2_filelist.XXXXXX.txt");
 }
 
+// The burnt-in numbers as the export would draw them; the script's name is
+// the form of the one the export writes, and a missing font is named as such.
+BurnInFiles BurnInShown(const SequenceRecord& sequence, const ExportOptions& options) {
+    BurnInFiles files;
+    if (options.burnInIndex == kBurnInNone) return files;
+    files.fontPath = FindBurnInFont();
+    if (files.fontPath.empty()) files.fontPath = L"(no font found)";
+    const BurnInPlan plan = PlanBurnIn(sequence, ExportSpanOf(sequence, options), {}, options);
+    files.firstText = plan.firstText;
+    if (!plan.script.empty()) files.scriptPath = BurnInScriptNameShown();
+    return files;
+}
+
 }  // namespace
 
 CliSystem ThisSystem() { return CliSystem::Posix; }
@@ -109,7 +124,8 @@ std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOpti
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
     namesFrameList = NeedsFrameList(sequence, options, kPosixPaths);
     const std::wstring frameList = namesFrameList ? FrameListNameShown() : L"";
-    return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/'));
+    return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/',
+                                                        NvencPresetNames::Numbered, BurnInShown(sequence, options)));
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {

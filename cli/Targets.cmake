@@ -44,7 +44,8 @@ kadrix_warnings(kadrix)
 
 if(KADRIX_BUILD_TESTS)
   # The real binary against Debian's ffmpeg: exit codes, signals, output.
-  add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp)
+  add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp)
   target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
   kadrix_warnings(kadrix_cli_tests)
   # GCC 12's <regex> trips its own maybe-uninitialized check under -O2.

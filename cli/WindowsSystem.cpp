@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "export/BurnIn.h"
+#include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExtendedLengthPath.h"
@@ -59,6 +61,19 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     }
 }
 
+// The burnt-in numbers as the export would draw them; the script's name is
+// the form of the one the export writes, and a missing font is named as such.
+BurnInFiles BurnInShown(const SequenceRecord& sequence, const ExportOptions& options) {
+    BurnInFiles files;
+    if (options.burnInIndex == kBurnInNone) return files;
+    files.fontPath = FindBurnInFont();
+    if (files.fontPath.empty()) files.fontPath = L"(no font found)";
+    const BurnInPlan plan = PlanBurnIn(sequence, ExportSpanOf(sequence, options), {}, options);
+    files.firstText = plan.firstText;
+    if (!plan.script.empty()) files.scriptPath = BurnInScriptNameShown();
+    return files;
+}
+
 }  // namespace
 
 CliSystem ThisSystem() { return CliSystem::Windows; }
@@ -84,7 +99,8 @@ std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOpti
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
     namesFrameList = NeedsFrameList(sequence, options);
     const std::wstring frameList = namesFrameList ? FrameListPath() : L"";
-    return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList);
+    return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList, NvencPresetNames::Numbered,
+                                   BurnInShown(sequence, options));
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {

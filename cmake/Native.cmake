@@ -147,7 +147,7 @@ if(KADRIX_BUILD_TESTS)
   file(GLOB KADRIX_PROBE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
   if(KADRIX_PROBE_TEST_SOURCES)
     add_executable(kadrix_probe_tests ${KADRIX_PROBE_TEST_SOURCES})
-    target_link_libraries(kadrix_probe_tests PRIVATE GTest::gtest GTest::gtest_main)
+    target_link_libraries(kadrix_probe_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
     kadrix_warnings(kadrix_probe_tests)
     add_test(NAME probe_tests COMMAND kadrix_probe_tests)
     set_tests_properties(probe_tests PROPERTIES

@@ -1,5 +1,7 @@
 #include "export/EncoderAvailability.h"
 
+#include "export/BurnIn.h"
+
 namespace {
 
 const wchar_t kProres[] = L"prores_ks";
@@ -73,6 +75,22 @@ std::wstring MissingEncoderText(const FfmpegFacts& facts, const ExportOptions& o
     return L"This FFmpeg has no " + encoder + L" encoder, which " + wording.forWhat + L" needs.\n\nChoose " +
            wording.instead + L", or use an FFmpeg build that includes " + encoder + L".\n\nFFmpeg in use: " +
            encoderPath;
+}
+
+std::vector<std::wstring> MarkedBurnInLabels(const FfmpegFacts& facts) {
+    const bool missing = !facts.HasFilter("drawtext");
+    std::vector<std::wstring> rows;
+    for (int32_t row = 0; row < kBurnInCount; ++row)
+        rows.push_back(EncoderRowLabel(burnInLabels[row], missing && row != kBurnInNone));
+    return rows;
+}
+
+std::wstring MissingDrawTextText(const FfmpegFacts& facts, const ExportOptions& options,
+                                 const std::wstring& encoderPath) {
+    if (SanitizedOptions(options).burnInIndex == kBurnInNone || facts.HasFilter("drawtext")) return L"";
+    return L"This FFmpeg has no drawtext filter, which burning in frame numbers needs.\n\nChoose \"None\" under "
+           L"Frame numbers in Options, or use an FFmpeg build that includes drawtext (built with libfreetype)."
+           L"\n\nFFmpeg in use: " + encoderPath;
 }
 
 std::wstring FfmpegVersionLine(const FfmpegFacts& facts) {

@@ -32,6 +32,15 @@ EncoderListLabels MarkedListLabels(const FfmpegFacts& facts, const ExportOptions
 std::wstring MissingEncoderText(const FfmpegFacts& facts, const ExportOptions& options,
                                 const std::wstring& encoderPath);
 
+// The Frame numbers list as shown: the rows that burn numbers in are marked
+// when the build has no drawtext filter.
+std::vector<std::wstring> MarkedBurnInLabels(const FfmpegFacts& facts);
+
+// The message shown instead of starting an export that burns numbers in
+// with a build that has no drawtext; empty when it has (or burns nothing).
+std::wstring MissingDrawTextText(const FfmpegFacts& facts, const ExportOptions& options,
+                                 const std::wstring& encoderPath);
+
 // The Options window's line naming the FFmpeg in use: "FFmpeg 4.1" (its path
 // goes on the line below). Before the answer, or when the build could not be
 // asked, the version is given as unknown.

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "export/BurnIn.h"
 #include "export/ExportFrames.h"
 #include "export/ExtendedLengthPath.h"
+#include "export/VideoSize.h"
 #include "sequence/FrameName.h"
 #include "sequence/FrameNumbers.h"
 
@@ -22,6 +24,7 @@ const wchar_t kEvenPad[] = L"pad=ceil(iw/2)*2:ceil(ih/2)*2";
 // stream, so the matrix is chosen here, in a scale filter that does the
 // conversion itself (the format that follows it leaves nothing to convert).
 const wchar_t kBt709Conversion[] = L"scale=out_color_matrix=bt709:out_range=tv";
+const wchar_t kBt709Output[] = L"out_color_matrix=bt709:out_range=tv";
 // ... and the stream says so: primaries, matrix, transfer and range.
 const wchar_t kBt709Tags[] = L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
 // This FFmpeg's ProRes encoder writes "unspecified" into every frame header
@@ -119,6 +122,27 @@ bool ReadsExrFrames(const SequenceRecord& sequence, bool fromList) {
     return false;
 }
 
+// The one scale that converts the frames to BT.709 YUV, resizing them on
+// the way when a smaller size is chosen (lanczos keeps fine detail sharp).
+std::wstring ScaleAndConversion(const SequenceRecord& sequence, const ExportOptions& options) {
+    const std::wstring size = ScaleSizeArguments(sequence.imageWidth, sequence.imageHeight, options);
+    if (size.empty()) return kBt709Conversion;
+    return L"scale=" + size + L":" + kBt709Output;
+}
+
+// The text drawn on the converted frames, at the size they leave the scale
+// with; empty when nothing is burnt in. pixelFormat: pins the scale's output
+// (nullptr when a format filter already does), so that no second conversion
+// with another matrix slips in before the text.
+std::wstring BurnInAfterConversion(const SequenceRecord& sequence, const ExportOptions& options,
+                                   const BurnInFiles& burnIn, const wchar_t* pixelFormat) {
+    if (options.burnInIndex == kBurnInNone || burnIn.fontPath.empty()) return L"";
+    std::wstring filters = L",";
+    if (pixelFormat) filters += L"format=" + std::wstring(pixelFormat) + L",";
+    const uint32_t height = ResizedFrame(sequence.imageWidth, sequence.imageHeight, options).height;
+    return filters + BurnInFilters(burnIn, height);
+}
+
 void AppendHead(Words& words, const std::wstring& encoderPath) {
     AppendQuoted(words, encoderPath);
     AppendPlain(words, L"-y");
@@ -178,7 +202,8 @@ std::wstring EvenText(uint32_t pixels) {
     return std::to_wstring(static_cast<uint64_t>(pixels) + (pixels % 2));
 }
 
-void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
+void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
+                           const BurnInFiles& burnIn) {
     // The colour source runs at 25 fps unless told otherwise, and as the
     // overlay's main input it sets the output rate.
     const std::wstring rate = FrameRateArgument(options.fpsIndex);
@@ -196,19 +221,27 @@ void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const E
                 L":r=" + rate + L"[bg];[bg][0:v]overlay=shortest=1:format=rgb";
     }
     chain += L",";
-    chain += kBt709Conversion;
+    chain += ScaleAndConversion(sequence, options);
     chain += L",format=yuv420p";
+    chain += BurnInAfterConversion(sequence, options, burnIn, nullptr);
     AppendPlain(words, L"-filter_complex");
     AppendQuoted(words, chain);
 }
 
-void AppendConversion(Words& words, bool padToEven) {
+// pixelFormat: the format the encoder is given, named in the graph before
+// the burnt-in text so that the scale converts to it itself.
+void AppendConversion(Words& words, const SequenceRecord& sequence, const ExportOptions& options, bool padToEven,
+                      const BurnInFiles& burnIn, const wchar_t* pixelFormat) {
+    // A resized frame comes out even by itself.
+    const bool pad = padToEven && !ResizesSource(sequence.imageWidth, sequence.imageHeight, options);
     AppendPlain(words, L"-vf");
-    AppendQuoted(words, padToEven ? std::wstring(kEvenPad) + L"," + kBt709Conversion : kBt709Conversion);
+    AppendQuoted(words, (pad ? std::wstring(kEvenPad) + L"," : std::wstring()) + ScaleAndConversion(sequence, options) +
+                            BurnInAfterConversion(sequence, options, burnIn, pixelFormat));
 }
 
-void AppendOpaquePicture(Words& words, const SequenceRecord& sequence) {
-    AppendConversion(words, NeedsEvenPadding(sequence));
+void AppendOpaquePicture(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
+                         const BurnInFiles& burnIn) {
+    AppendConversion(words, sequence, options, NeedsEvenPadding(sequence), burnIn, L"yuv420p");
     AppendPlain(words, L"-pix_fmt yuv420p");
 }
 
@@ -267,10 +300,10 @@ void AppendH26xWords(Words& words, const ExportOptions& options, NvencPresetName
 // where QuickTime looks for them; WebM's muxer writes its Colour element
 // from the tags by itself.
 void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
-                             NvencPresetNames nvencPresets) {
+                             NvencPresetNames nvencPresets, const BurnInFiles& burnIn) {
     const bool preserve = options.alphaIndex == kAlphaPreserve;
     if (preserve && options.formatIndex == kFormatMov) {
-        AppendConversion(words, false);
+        AppendConversion(words, sequence, options, false, burnIn, L"yuva444p10le");
         AppendPlain(words, L"-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -vendor apl0 -q:v");
         AppendPlain(words, ProresQuality(options.qualityIndex));
         AppendPlain(words, kBt709Tags);
@@ -279,7 +312,7 @@ void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const
         return;
     }
     if (preserve && options.formatIndex == kFormatWebm) {
-        AppendConversion(words, false);
+        AppendConversion(words, sequence, options, false, burnIn, L"yuva420p");
         AppendPlain(words, L"-pix_fmt yuva420p");
         AppendVp9Words(words, options);
         AppendPlain(words, kBt709Tags);
@@ -287,9 +320,9 @@ void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const
     }
 
     if (options.alphaIndex == kAlphaWhite) {
-        AppendWhiteBackground(words, sequence, options);
+        AppendWhiteBackground(words, sequence, options, burnIn);
     } else {
-        AppendOpaquePicture(words, sequence);
+        AppendOpaquePicture(words, sequence, options, burnIn);
     }
 
     if (options.formatIndex == kFormatWebm) {
@@ -355,7 +388,7 @@ void AppendSoundOutput(Words& words, const SequenceRecord& sequence, const Expor
 
 Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
                    const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator,
-                   NvencPresetNames nvencPresets) {
+                   NvencPresetNames nvencPresets, const BurnInFiles& burnIn) {
     const ExportOptions clean = SanitizedOptions(options);
     Words words;
     AppendHead(words, encoderPath);
@@ -365,7 +398,7 @@ Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
         AppendListInput(words, sequence, clean, HandedPath(frameListPath, separator));
     }
     if (clean.sound.Attached()) InsertSoundInput(words, sequence, clean);
-    AppendPictureAndEncoder(words, sequence, clean, nvencPresets);
+    AppendPictureAndEncoder(words, sequence, clean, nvencPresets, burnIn);
     if (clean.sound.Attached()) AppendSoundOutput(words, sequence, clean);
     // The file FFmpeg writes does not end in the video's extension (a watch
     // folder must not take it half-written), so the container is named here.
@@ -408,8 +441,10 @@ std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const std::wstring& encoderPath,
                                                 const std::wstring& frameListPath,
                                                 wchar_t pathSeparator,
-                                                NvencPresetNames nvencPresets) {
-    Words words = EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator, nvencPresets);
+                                                NvencPresetNames nvencPresets,
+                                                const BurnInFiles& burnIn) {
+    Words words =
+        EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator, nvencPresets, burnIn);
     std::vector<std::wstring> arguments;
     arguments.reserve(words.size());
     for (Word& word : words) arguments.push_back(std::move(word.text));
@@ -421,10 +456,11 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath,
-                                     NvencPresetNames nvencPresets) {
+                                     NvencPresetNames nvencPresets,
+                                     const BurnInFiles& burnIn) {
     std::wstring line;
     for (const Word& word :
-         EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\', nvencPresets)) {
+         EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\', nvencPresets, burnIn)) {
         if (!line.empty()) line += L' ';
         // A Windows path cannot hold a double quote, so plain quoting is enough.
         line += word.quoted ? L"\"" + word.text + L"\"" : word.text;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "export/BurnIn.h"
 #include "export/ExportOptions.h"
 #include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
@@ -13,14 +14,16 @@
 // to the numbered file name of that pattern: L'\\' for Windows, L'/' for POSIX
 // (every other path is used as given). nvencPresets: the preset names the
 // user's FFmpeg takes for NVENC; when it is not known, the names of today's
-// builds.
+// builds. burnIn: the font and texts of the frame numbers, when
+// options.burnInIndex burns them in (no font: nothing is drawn).
 std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const ExportOptions& options,
                                                 const std::wstring& outputPath,
                                                 const std::wstring& encoderPath,
                                                 const std::wstring& frameListPath,
                                                 wchar_t pathSeparator,
-                                                NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
+                                                NvencPresetNames nvencPresets = NvencPresetNames::Numbered,
+                                                const BurnInFiles& burnIn = BurnInFiles());
 
 // The same words as one Windows command line for CreateProcessW: paths and
 // filter graphs in double quotes (a Windows path cannot hold one), the
@@ -32,7 +35,8 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const std::wstring& outputPath,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath,
-                                     NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
+                                     NvencPresetNames nvencPresets = NvencPresetNames::Numbered,
+                                     const BurnInFiles& burnIn = BurnInFiles());
 
 // The words as a POSIX sh command that runs exactly that argv, for people to
 // read or paste: words made only of characters no shell treats specially stay

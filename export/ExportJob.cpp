@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/BurnIn.h"
+#include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
@@ -78,6 +80,7 @@ bool SettleCancelled() {
 void EndBeforeEncoding(const ExportWork& work, const wchar_t* text) {
     DeleteTemporaryOutput(work.temporaryPath);
     DeleteFrameList(work.frameListPath);
+    DeleteFrameList(work.burnInScriptPath);
     const wchar_t* ending = SettleCancelled() ? kCancelledText : text;
     EndJob(work, LogEntryFor(work), FfmpegTranscript(), kExportFailed, ending, kStartTextSize);
 }
@@ -190,6 +193,21 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
     return FramesAtPlaces(work.spanPaths, work.spanNumbers, tally.PlacesWithoutFrame());
 }
 
+// The font and the texts of burnt-in frame numbers (the script written
+// beside the frame list); a text saying why when they cannot be had.
+std::wstring PrepareBurnIn(const SequenceRecord& sequence, const ExportSpan& span,
+                           const std::vector<int64_t>& frameTimes, const ExportOptions& options, BurnInFiles& files) {
+    if (options.burnInIndex == kBurnInNone) return L"";
+    files.fontPath = FindBurnInFont();
+    if (files.fontPath.empty()) return NoBurnInFontText();
+    const BurnInPlan plan = PlanBurnIn(sequence, span, frameTimes, options);
+    files.firstText = plan.firstText;
+    if (plan.script.empty()) return L"";
+    files.scriptPath = WriteBurnInScript(plan.script);
+    if (files.scriptPath.empty()) return kBurnInScriptFailedText;
+    return L"";
+}
+
 ExportDoneKind DoneKindOf(ExportEnding ending) {
     switch (ending) {
     case ExportEnding::Complete: return kExportComplete;
@@ -259,6 +277,7 @@ void RunExportJob(ExportWork work) {
     if (exitCode == 0 && transcript.UndecodedFrames() > 0 && !exportJob.cancelRequested.load()) {
         undecoded = NameUndecodedFrames(work);
     }
+    DeleteFrameList(work.burnInScriptPath);
 
     ExportLogEntry log = LogEntryFor(work);
     log.ffmpegStarted = true;
@@ -336,11 +355,24 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
                                                sequence.framePaths.begin() + span.lastIndex + 1);
         work.frameListPath = WriteFrameList(frames, options, frameTimes);
     }
+    BurnInFiles burnIn;
+    const std::wstring burnInFailure = PrepareBurnIn(sequence, span, frameTimes, options, burnIn);
+    work.burnInScriptPath = burnIn.scriptPath;
+    if (!burnInFailure.empty()) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        DeleteFrameList(work.frameListPath);
+        DeleteFrameList(work.burnInScriptPath);
+        ExportLogEntry log = LogEntryFor(work);
+        log.ending = Utf8FromWide(burnInFailure);
+        WriteExportLog(work.logPath, ExportLogText(log, FfmpegTranscript()));
+        PostDone(window, kExportFailed, burnInFailure, kStartTextSize);
+        return;
+    }
     // A sound lasts as long as the video: with held holes, a frame time per number.
     ExportOptions withSound = options;
     withSound.sound.holesHeld = !frameTimes.empty();
-    work.commandLine =
-        BuildEncoderCommandLine(sequence, withSound, work.temporaryPath, encoderPath, work.frameListPath, nvencPresets);
+    work.commandLine = BuildEncoderCommandLine(sequence, withSound, work.temporaryPath, encoderPath,
+                                               work.frameListPath, nvencPresets, burnIn);
     work.encoderPath = encoderPath;
     if (span.frameTotal > 0 && static_cast<size_t>(span.lastIndex) < sequence.framePaths.size()) {
         work.spanPaths.assign(sequence.framePaths.begin() + span.firstIndex,
@@ -356,6 +388,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
     // moved work away.
     const std::wstring temporaryPath = work.temporaryPath;
     const std::wstring frameListPath = work.frameListPath;
+    const std::wstring burnInScriptPath = work.burnInScriptPath;
     {
         std::lock_guard<std::mutex> lock(exportJob.jobMutex);
         exportJob.settled = false;
@@ -369,6 +402,7 @@ void StartExport(HWND window, const SequenceRecord& sequence, const ExportOption
         exportJob.running.exchange(false);
         DeleteTemporaryOutput(temporaryPath);
         DeleteFrameList(frameListPath);
+        DeleteFrameList(burnInScriptPath);
         PostDone(window, kExportFailed, kStartFailedText, kStartTextSize);
     }
 }

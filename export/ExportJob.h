@@ -60,6 +60,7 @@ struct ExportWork {
     std::wstring commandLine;
     int frameTotal = 0;
     std::wstring frameListPath;  // empty when the job reads a numbered pattern
+    std::wstring burnInScriptPath;  // the burnt-in numbers' changes; empty when there are none
     std::wstring temporaryPath;  // the file FFmpeg writes
     std::wstring outputPath;     // the file the user chose
     std::wstring logPath;        // last_export.log; empty: no log

@@ -1,5 +1,8 @@
 #include "export/ExportOptions.h"
 
+#include "export/BurnIn.h"
+#include "export/VideoSize.h"
+
 namespace {
 
 const ExportOptions defaultOptions{};
@@ -88,5 +91,15 @@ ExportOptions SanitizedOptions(const ExportOptions& options) {
     clean.formatIndex = RowOrDefault(options.formatIndex, kFormatCount, defaultOptions.formatIndex);
     clean.gpuIndex = RowOrDefault(options.gpuIndex, kGpuCount, defaultOptions.gpuIndex);
     clean.alphaIndex = RowOrDefault(options.alphaIndex, kAlphaCount, defaultOptions.alphaIndex);
+    SanitizeReviewChoices(clean);
     return clean;
+}
+
+void SanitizeReviewChoices(ExportOptions& options) {
+    const bool box = options.sizeIndex == kSizeFitBox && options.fitWidth >= 2 && options.fitHeight >= 2;
+    if (!box) {
+        options.sizeIndex = RowOrDefault(options.sizeIndex, kSizeCount, defaultOptions.sizeIndex);
+        options.fitWidth = options.fitHeight = 0;
+    }
+    options.burnInIndex = RowOrDefault(options.burnInIndex, kBurnInCount, defaultOptions.burnInIndex);
 }

@@ -20,6 +20,13 @@ struct ExportOptions {
     bool rangeExact = false;
     // The sound track that goes into the video; none unless a path is set.
     SoundTrack sound;
+    // A smaller copy and frame numbers burnt in (export/VideoSize.h,
+    // export/BurnIn.h); the first rows change nothing. fitWidth and
+    // fitHeight are the box of kSizeFitBox, which only --size WxH picks.
+    int32_t sizeIndex = 0;
+    int32_t fitWidth = 0;
+    int32_t fitHeight = 0;
+    int32_t burnInIndex = 0;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,
@@ -50,3 +57,6 @@ const wchar_t* EncoderName(int32_t gpuIndex, int32_t codecIndex);  // "libx264"
 
 // Valid indexes only; anything else becomes the field's default row.
 ExportOptions SanitizedOptions(const ExportOptions& options);
+// The size and burn-in rows alone (a box too small or a row not there reads
+// as the first row).
+void SanitizeReviewChoices(ExportOptions& options);

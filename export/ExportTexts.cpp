@@ -1,6 +1,8 @@
 #include "export/ExportTexts.h"
 
 const wchar_t kPipeFailedText[] = L"Failed to create pipe for FFmpeg.";
+const wchar_t kBurnInScriptFailedText[] =
+    L"Cannot write the frame numbers' text file in the temporary folder. Nothing was exported.";
 const wchar_t kStartFailedText[] = L"Failed to start FFmpeg. Make sure ffmpeg.exe is available.";
 const wchar_t kCancelledText[] = L"Export cancelled.";
 const wchar_t kCompleteText[] = L"Export complete!";

@@ -5,6 +5,7 @@
 
 // The endings of an export as the status line shows them.
 extern const wchar_t kPipeFailedText[];    // "Failed to create pipe for FFmpeg."
+extern const wchar_t kBurnInScriptFailedText[];  // the frame numbers' script could not be written
 extern const wchar_t kStartFailedText[];   // "Failed to start FFmpeg. Make sure ffmpeg.exe is available."
 extern const wchar_t kCancelledText[];     // "Export cancelled."
 extern const wchar_t kCompleteText[];      // "Export complete!"

@@ -97,6 +97,18 @@ std::vector<std::string> ParseEncoderNames(const std::string& output) {
     return names;
 }
 
+std::vector<std::string> ParseFilterNames(const std::string& output) {
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(output)) {
+        const std::vector<std::string> words = Words(line);
+        // Flags, name, "V->V" (or "|->A", "N->V"...), description.
+        if (words.size() >= 3 && words[2].find("->") != std::string::npos) names.push_back(words[1]);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 std::vector<std::string> ParseOptionValues(const std::string& help, const std::string& option) {
     std::vector<std::string> values;
     const std::string wanted = "-" + option;
@@ -136,4 +148,9 @@ bool FfmpegFacts::Has(const std::wstring& encoder) const {
     std::string narrow;
     for (wchar_t c : encoder) narrow += static_cast<char>(c);
     return std::binary_search(encoders.begin(), encoders.end(), narrow);
+}
+
+bool FfmpegFacts::HasFilter(const char* filter) const {
+    if (!known || filters.empty()) return true;
+    return std::binary_search(filters.begin(), filters.end(), std::string(filter));
 }

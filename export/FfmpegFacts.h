@@ -22,6 +22,11 @@ FfmpegVersion ParseFfmpegVersion(const std::string& output);
 // empty when the text has no such table.
 std::vector<std::string> ParseEncoderNames(const std::string& output);
 
+// The filter names of `ffmpeg -hide_banner -filters`: the second word of
+// every line that names a filter ("... drawtext V->V Draw text ..."). Sorted,
+// no repeats; empty when the text has no such line.
+std::vector<std::string> ParseFilterNames(const std::string& output);
+
 // The named values `ffmpeg -h encoder=...` lists under one of the encoder's
 // options ("-preset"), in the order shown.
 std::vector<std::string> ParseOptionValues(const std::string& help, const std::string& option);
@@ -42,8 +47,13 @@ struct FfmpegFacts {
     FfmpegVersion version;
     std::vector<std::string> encoders;  // sorted
     NvencPresetNames nvencPresets = NvencPresetNames::Numbered;
+    // Sorted; empty when the build's filters could not be read.
+    std::vector<std::string> filters;
 
     // Whether the build has the encoder. A build that could not be asked
     // counts as having every one: nothing is held against it.
     bool Has(const std::wstring& encoder) const;
+    // The same for a filter ("drawtext", which a build without libfreetype
+    // lacks); a list that could not be read holds nothing against it.
+    bool HasFilter(const char* filter) const;
 };

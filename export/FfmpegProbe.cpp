@@ -35,6 +35,11 @@ FfmpegFacts ProbeFfmpeg(const std::wstring& encoderPath, DWORD timeoutMsPerRun) 
     const wchar_t* nvenc = facts.Has(L"h264_nvenc") ? L"-h encoder=h264_nvenc"
                            : facts.Has(L"hevc_nvenc") ? L"-h encoder=hevc_nvenc"
                                                       : nullptr;
+    // Asked last and on its own: an FFmpeg that cannot list its filters
+    // still has its encoders judged.
+    std::string filterText;
+    if (Ask(encoderPath, L"-filters", timeoutMsPerRun, filterText)) facts.filters = ParseFilterNames(filterText);
+
     std::string help;
     if (nvenc && Ask(encoderPath, nvenc, timeoutMsPerRun, help)) {
         const std::vector<std::string> presets = ParseOptionValues(help, "preset");

@@ -16,6 +16,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/EncoderSearchOrder.cpp
   export/SoundTrack.cpp
   export/SoundProbe.cpp
+  export/VideoSize.cpp
+  export/BurnIn.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp
@@ -29,4 +31,5 @@ list(APPEND KADRIX_WIN32_SOURCES
   export/BoundChild.cpp
   export/FfmpegProbe.cpp
   export/SoundProbeRun.cpp
+  export/BurnInFiles.cpp
 )

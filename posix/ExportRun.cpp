@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "export/BurnIn.h"
+#include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportTexts.h"
@@ -61,10 +63,12 @@ std::wstring FrameListFailedText(int error) {
 struct RunFiles {
     std::wstring temporary;  // kept only by a clean finish (moved) or a failed move
     std::wstring frameList;
+    std::wstring burnInScript;
     bool keepTemporary = false;
 
     ~RunFiles() {
         if (!frameList.empty()) unlink(NativeFromWide(frameList).c_str());
+        if (!burnInScript.empty()) unlink(NativeFromWide(burnInScript).c_str());
         if (!keepTemporary) DeleteTemporaryOutput(temporary);
     }
 };
@@ -184,6 +188,21 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const SequenceRecord& sequence, 
                           tally.PlacesWithoutFrame());
 }
 
+// The font and the texts of burnt-in frame numbers, the script kept in files
+// for deletion; a text saying why when they cannot be had.
+std::wstring PrepareBurnIn(const SequenceRecord& sequence, const ExportSpan& span,
+                           const std::vector<int64_t>& frameTimes, const ExportOptions& options, RunFiles& files,
+                           BurnInFiles& burnIn) {
+    if (options.burnInIndex == kBurnInNone) return L"";
+    burnIn.fontPath = FindBurnInFont();
+    if (burnIn.fontPath.empty()) return NoBurnInFontText();
+    const BurnInPlan plan = PlanBurnIn(sequence, span, frameTimes, options);
+    burnIn.firstText = plan.firstText;
+    if (plan.script.empty()) return L"";
+    burnIn.scriptPath = files.burnInScript = WriteBurnInScript(plan.script);
+    return burnIn.scriptPath.empty() ? kBurnInScriptFailedText : L"";
+}
+
 ExportRunResult Cancelled(ExportRunResult result) {
     result.success = false;
     result.cancelled = true;
@@ -232,12 +251,19 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
         }
     }
 
+    BurnInFiles burnIn;
+    const std::wstring burnInFailure = PrepareBurnIn(sequence, span, frameTimes, options, files, burnIn);
+    if (!burnInFailure.empty()) {
+        result.message = burnInFailure;
+        return result;
+    }
+
     // A sound lasts as long as the video: with held holes, a frame time per number.
     ExportOptions withSound = options;
     withSound.sound.holesHeld = !frameTimes.empty();
     std::vector<std::string> argv;
-    for (const std::wstring& word :
-         BuildEncoderArguments(sequence, withSound, files.temporary, encoderPath, files.frameList, L'/')) {
+    for (const std::wstring& word : BuildEncoderArguments(sequence, withSound, files.temporary, encoderPath,
+                                                          files.frameList, L'/', NvencPresetNames::Numbered, burnIn)) {
         argv.push_back(NativeFromWide(word));
     }
 

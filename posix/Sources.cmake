@@ -18,4 +18,5 @@ list(APPEND KADRIX_POSIX_SOURCES
   posix/ChildProcess.cpp
   posix/ExportRun.cpp
   posix/SoundProbeRun.cpp
+  posix/BurnInFiles.cpp
 )

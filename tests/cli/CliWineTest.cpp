@@ -280,4 +280,38 @@ TEST_F(KadrixExeTest, SoundExportsWithTheWindowsFfmpeg) {
     EXPECT_FALSE(FileExists(refused));
 }
 
+// Any script of burnt-in numbers left in the temporary folder.
+bool AnyBurnInScriptLeft() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((std::wstring(folder) + L"kadrix_v2_burnin*.txt").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+// FFmpeg 4.1 with the font from the Windows Fonts folder (its drive letter
+// and backslashes inside the filter), the text changing through a script
+// for picked files, ProRes keeping alpha at half size. The videos stay in
+// the output folder for the probe tests.
+TEST_F(KadrixExeTest, BurntInNumbersAndASmallerSizeWithTheWindowsFfmpeg) {
+    const std::wstring picked = Output(L"burnin_picked.mov");
+    const std::wstring counted = Output(L"burnin_counted.mp4");
+    DeleteFileW(picked.c_str());
+    DeleteFileW(counted.c_str());
+    Finished run = RunKadrix({Frame(1), Frame(2), Frame(5), Frame(9), L"-o", picked, L"--ffmpeg", encoder,
+                              L"--burn-in", L"frame+name", L"--size", L"half", L"--alpha", L"preserve"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 4 frames in ")) << run.out;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(picked)));
+    EXPECT_FALSE(AnyBurnInScriptLeft()) << "the burn-in script outlived its job";
+
+    run = RunKadrix({Frame(3), L"-o", counted, L"--ffmpeg", encoder, L"--burn-in", L"frame", L"--range", L"3-14",
+                     L"--size", L"32x32"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 12 frames in ")) << run.out;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(counted)));
+}
+
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(FfmpegBuildTest, TheTestBuildHasEveryEncoderAndOptionsNamesItsVersionAndP
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
     // Room for the two FFmpeg lines above the Close button.
-    ExpectCentredOn(options, app->Handle(), 300, 230);
+    ExpectCentredOn(options, app->Handle(), 560, 230);
     HWND version = GetDlgItem(options, kFfmpegVersion);
     // npm's 4.1.0 package holds a git build of those days, which prints no
     // release number.
@@ -267,7 +267,7 @@ TEST_F(FfmpegBuildTest, AnFfmpegChosenInOptionsIsUsedAtOnceKeptAndPreferredNextT
                                 L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH."));
         HWND options = OpenOptions(*app);
         ASSERT_NE(options, nullptr);
-        ExpectCentredOn(options, app->Handle(), 300, 180);
+        ExpectCentredOn(options, app->Handle(), 560, 180);
         HWND choose = GetDlgItem(options, kChooseFfmpeg);
         ASSERT_NE(choose, nullptr) << "no \"Choose FFmpeg\u2026\" button";
         EXPECT_EQ(TextOf(choose), L"Choose FFmpeg\u2026");

@@ -266,13 +266,13 @@ TEST_F(HighDpiTest, At144DpiEverySizeOfTheMainWindowIsOneAndAHalfTimesAsLarge) {
     EXPECT_LE(ColourDistance(shot.At(exportButton.left + 1, (exportButton.top + exportButton.bottom) / 2), kAccent), 6);
     EXPECT_LE(ColourDistance(shot.At(exportButton.left, exportButton.top), kBackground), 6);
 
-    // The Options window grows with the screen too: 300 x 230 at 96 DPI (it
+    // The Options window grows with the screen too: 560 x 230 at 96 DPI (it
     // names the FFmpeg found beside the program), its Close button 80 x 28 at
     // (195, 180).
     app->PostClick(kOptionsButton);
     HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(options, nullptr) << "no Options window";
-    ExpectCentredOn(options, app->Handle(), 450, 345);
+    ExpectCentredOn(options, app->Handle(), 840, 345);
     const RECT close = RectInParent(GetDlgItem(options, IDOK));
     EXPECT_EQ(close.left, 293);  // 292.5, rounded
     EXPECT_EQ(close.top, 270);

@@ -59,7 +59,7 @@ TEST_F(OptionsTest, OpensCentredHoldsTheMainWindowAndClosesEveryWay) {
         HWND options = OpenOptions(*app);
         ASSERT_NE(options, nullptr) << "the gear button opened no Options window";
         // 50 pixels taller than without FFmpeg: the two lines naming it.
-        ExpectCentredOn(options, app->Handle(), 300, 230);
+        ExpectCentredOn(options, app->Handle(), 560, 230);
         EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window is usable while Options is open";
 
         HWND themes = GetDlgItem(options, kThemeList);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "SequenceSamples.h"
+#include "export/BurnIn.h"
 #include "export/EncoderAvailability.h"
 #include "export/EncoderCommandLine.h"
 
@@ -168,6 +170,31 @@ TEST(FfmpegVersionLine, TheVersionAsTheBuildPrintsIt) {
     git.version.text = "5.1\xC3\xA9";  // bytes that are no ASCII are left out
     EXPECT_EQ(FfmpegVersionLine(git), L"FFmpeg 5.1");
     EXPECT_EQ(FfmpegVersionLine(FfmpegFacts()), L"FFmpeg (version unknown)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EncoderAvailability, BurningInNumbersNeedsDrawtext) {
+    FfmpegFacts withoutFreetype = SmallBuild();
+    withoutFreetype.filters = {"format", "overlay", "pad", "scale", "sendcmd"};
+    EXPECT_EQ(MarkedBurnInLabels(withoutFreetype),
+              (std::vector<std::wstring>{L"None", std::wstring(L"Frame number") + kMark,
+                                         std::wstring(L"Frame number and file name") + kMark}));
+    ExportOptions options;
+    EXPECT_EQ(MissingDrawTextText(withoutFreetype, options, kEncoder), L"") << "nothing burnt in";
+    options.burnInIndex = kBurnInFrameAndName;
+    EXPECT_EQ(MissingDrawTextText(withoutFreetype, options, kEncoder),
+              L"This FFmpeg has no drawtext filter, which burning in frame numbers needs.\n\nChoose \"None\" under "
+              L"Frame numbers in Options, or use an FFmpeg build that includes drawtext (built with libfreetype)."
+              L"\n\nFFmpeg in use: C:\\Tools\\ffmpeg.exe");
+
+    FfmpegFacts full = withoutFreetype;
+    full.filters.push_back("drawtext");
+    std::sort(full.filters.begin(), full.filters.end());
+    EXPECT_EQ(MissingDrawTextText(full, options, kEncoder), L"");
+    EXPECT_EQ(MarkedBurnInLabels(full)[kBurnInFrame], L"Frame number");
 }
 
 }  // namespace

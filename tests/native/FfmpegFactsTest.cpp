@@ -167,3 +167,32 @@ TEST(FfmpegFacts, HasOnlyWhatTheBuildListsOnceKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FfmpegFacts, FiltersAreReadFromTheFilterTable) {
+    const std::vector<std::string> debian = ParseFilterNames(RealText("debian-5.1-filters.txt"));
+    EXPECT_GT(debian.size(), 300u);
+    for (const char* name : {"drawtext", "sendcmd", "scale", "overlay", "pad", "format", "color", "abench"})
+        EXPECT_TRUE(Contains(debian, name)) << name;
+    // The legend above the table names no filter.
+    EXPECT_FALSE(Contains(debian, "=")) << "a legend line was read as a filter";
+    EXPECT_TRUE(std::is_sorted(debian.begin(), debian.end()));
+    // The Windows build the tests run has both filters the burnt-in numbers use.
+    const std::vector<std::string> windows = ParseFilterNames(RealText("win64-4.1-filters.txt"));
+    EXPECT_TRUE(Contains(windows, "drawtext"));
+    EXPECT_TRUE(Contains(windows, "sendcmd"));
+
+    FfmpegFacts facts;
+    facts.known = true;
+    facts.filters = ParseFilterNames(" ... scale             V->V       Scale the input video size.\n");
+    EXPECT_TRUE(facts.HasFilter("scale"));
+    EXPECT_FALSE(facts.HasFilter("drawtext")) << "a build without libfreetype";
+    facts.filters.clear();
+    EXPECT_TRUE(facts.HasFilter("drawtext")) << "filters that could not be read hold nothing against the build";
+    facts.known = false;
+    facts.filters = {"scale"};
+    EXPECT_TRUE(facts.HasFilter("drawtext")) << "an FFmpeg that was not asked";
+}
+
+}  // namespace

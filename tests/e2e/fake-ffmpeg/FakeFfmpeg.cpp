@@ -4,6 +4,8 @@
 // and it runs an export for exactly as long as a test wants. Files beside it:
 //   version.txt, encoders.txt, help.txt - printed for -version, -encoders
 //                                         and -h (nothing when missing)
+//   filters.txt                         - printed for -filters (nothing
+//                                         when missing)
 //   hang                                - every run waits while it is
 //                                         there (at most 60 s)
 // Any other run is an export: it appends its command line to commands.txt,
@@ -171,6 +173,7 @@ int wmain(int argc, wchar_t** argv) {
         if (argument == L"-version") return PrintFile(L"version.txt"), 0;
         if (argument == L"-encoders") return PrintFile(L"encoders.txt"), 0;
         if (argument == L"-h") return PrintFile(L"help.txt"), 0;
+        if (argument == L"-filters") return PrintFile(L"filters.txt"), 0;
     }
     RecordCommandLine();
     ExportCall call;

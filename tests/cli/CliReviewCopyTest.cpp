@@ -1,0 +1,219 @@
+// kadrix's smaller copies and burnt-in frame numbers, against Debian's
+// ffmpeg: the sizes ffprobe reads, the bars' colours after the one scale,
+// alpha kept, and the numbers read back from the picture by matching them
+// against references drawn by FFmpeg's own drawtext.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../probe/BurnInReading.h"
+#include "../probe/ProbeTools.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string FreshFolder(const std::string& name) {
+    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
+    const std::string folder = root + "/" + name;
+    Sh("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder));
+    return folder;
+}
+
+// Runs kadrix with the words given; its exit code, stderr kept in err.
+int Kadrix(const std::vector<std::string>& words, std::string* err = nullptr) {
+    std::string command = Quoted(Env("KADRIX_CLI"));
+    for (const std::string& word : words) command += " " + Quoted(word);
+    const std::string errFile = FreshFolder("review-err") + "/err.txt";
+    const int status = std::system((command + " >/dev/null 2>" + Quoted(errFile)).c_str());
+    if (err) *err = Capture("cat " + Quoted(errFile));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Four columns of one size each: transparent, then the three bars.
+void MakeBars(const std::string& folder, int column, int height, int count) {
+    const std::string size = std::to_string(column) + "x" + std::to_string(height);
+    std::string inputs;
+    for (const char* colour : {"black@0.0", "0xC82828", "0x28C828", "0x2828C8"})
+        inputs += " -f lavfi -i color=c=" + std::string(colour) + ":s=" + size + ":r=25,format=rgba";
+    ASSERT_TRUE(Sh("ffmpeg -v error -y" + inputs + " -filter_complex '[0][1][2][3]hstack=inputs=4' -frames:v " +
+                   std::to_string(count) + " -start_number 1 " + Quoted(folder + "/bars_%04d.png")))
+        << "Debian's ffmpeg could not make the bars";
+}
+
+const std::array<int, 3> kBars[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}};
+
+// The middle of each bar in a video of this width, whose source had four
+// columns, the first transparent.
+void ExpectBars(const std::string& video, int width, int height) {
+    for (int bar = 0; bar < 3; ++bar) {
+        const int x = (2 * (bar + 1) + 1) * width / 8;
+        const auto pixels = PixelOfEachFrame(video, x, height / 2);
+        ASSERT_FALSE(pixels.empty()) << "nothing decoded from " << video;
+        for (const auto& pixel : pixels) {
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(pixel[channel], kBars[bar][channel], 5) << video << " bar " << bar << " channel " << channel;
+        }
+    }
+}
+
+TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
+    const std::string even = FreshFolder("review-even");
+    const std::string odd = FreshFolder("review-odd");
+    MakeBars(even, 160, 360, 6);  // 640 x 360
+    MakeBars(odd, 161, 361, 6);   // 644 x 361
+    const std::string out = FreshFolder("review-sizes");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        int width, height;
+        const char* pixelFormat;
+        bool bars;
+    };
+    // Not consecutive, so they reach FFmpeg as a frame list.
+    const std::string oddFrames[] = {odd + "/bars_0001.png", odd + "/bars_0003.png", odd + "/bars_0005.png"};
+    const Case cases[] = {
+        {"even_half.mp4", {even + "/bars_0001.png", "--size", "half"}, 320, 180, "yuv420p", true},
+        {"odd_half.mp4", {odd + "/bars_0001.png", "--size", "half"}, 322, 180, "yuv420p", true},
+        {"odd_quarter.mp4", {odd + "/bars_0001.png", "--size", "quarter", "--alpha", "black"}, 162, 90, "yuv420p", true},
+        {"even_fit.mp4", {even + "/bars_0001.png", "--size", "1920x1080"}, 640, 360, "yuv420p", true},
+        {"odd_box_alpha.webm", {odd + "/bars_0001.png", "--size", "400x400", "--alpha", "preserve"}, 400, 224,
+         "yuv420p", true},
+        {"even_half_alpha.mov", {even + "/bars_0001.png", "--size", "half", "--alpha", "preserve"}, 320, 180,
+         nullptr, true},
+        // A frame list (three files picked) on black, and the whole sequence
+        // on white.
+        {"odd_list_black.mp4", {oddFrames[0], oddFrames[1], oddFrames[2], "--size", "half", "--alpha", "black"}, 322,
+         180, "yuv420p", true},
+        {"odd_white.mp4", {odd + "/bars_0001.png", "--size", "half", "--alpha", "white"}, 322, 180, "yuv420p", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string video = out + "/" + c.name;
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"-o", video});
+        std::string err;
+        ASSERT_EQ(Kadrix(words, &err), 0) << err;
+        std::map<std::string, std::string> probe = Probe(video);
+        std::printf("%-22s %sx%s %s %s frames\n", c.name, probe["width"].c_str(), probe["height"].c_str(),
+                    probe["pix_fmt"].c_str(), probe["nb_read_frames"].c_str());
+        EXPECT_EQ(probe["width"], std::to_string(c.width));
+        EXPECT_EQ(probe["height"], std::to_string(c.height));
+        if (c.pixelFormat) {
+            EXPECT_EQ(probe["pix_fmt"], c.pixelFormat);
+        }
+        if (c.bars) ExpectBars(video, c.width, c.height);
+    }
+
+    // Alpha kept through the scale: ProRes 4444 with its alpha plane, and
+    // VP9's transparent column still transparent.
+    EXPECT_EQ(Probe(out + "/even_half_alpha.mov")["pix_fmt"].rfind("yuva444p", 0), 0u);
+    const std::string alpha = Capture("ffmpeg -v error -c:v libvpx-vp9 -i " + Quoted(out + "/odd_box_alpha.webm") +
+                                      " -frames:v 1 -vf format=rgba,crop=1:1:20:100 -f rawvideo - 2>/dev/null");
+    ASSERT_EQ(alpha.size(), 4u);
+    EXPECT_LE(static_cast<unsigned char>(alpha[3]), 8) << "the transparent column lost its alpha";
+    for (const auto& rgb : PixelOfEachFrame(out + "/odd_white.mp4", 20, 90)) {
+        for (int channel : rgb) EXPECT_GE(channel, 250) << "the transparent column on white";
+    }
+}
+
+TEST(ReviewCopy, BurntInNumbersAreEachFilesOwnWhereverTheNumbersJump) {
+    ASSERT_FALSE(FindBurnInFont().empty()) << "fc-match names no sans font";
+    const std::string frames = FreshFolder("burn-frames");
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=320x180:r=25,format=rgb24 -frames:v 12 "
+                   "-start_number 1 " + Quoted(frames + "/shot_%04d.png")));
+    const std::string out = FreshFolder("burn-out");
+    const std::map<int, std::string> references = NumberReferences(1, 12, 320, 180, "0x808080");
+    ASSERT_EQ(references.at(1).size(), static_cast<size_t>(kCornerWidth * kCornerHeight * 3));
+    ASSERT_GT(Difference(references.at(1), references.at(7)), 0) << "the references do not tell 1 from 7";
+
+    // A range: drawtext counts on from the first number.
+    ASSERT_EQ(Kadrix({frames + "/shot_0001.png", "--range", "3-9", "--burn-in", "frame", "-o", out + "/range.mp4"}), 0);
+    // Files picked with gaps: the text changes through the script.
+    std::vector<std::string> picked;
+    for (int number : {1, 2, 3, 7, 8, 12}) picked.push_back(frames + "/shot_000" + std::to_string(number) + ".png");
+    picked.back() = frames + "/shot_0012.png";
+    std::vector<std::string> words = picked;
+    words.insert(words.end(), {"--burn-in", "frame", "-o", out + "/picked.mp4"});
+    std::string err;
+    ASSERT_EQ(Kadrix(words, &err), 0) << err;
+    // The same without numbers: the rest of the picture must not change.
+    words.assign(picked.begin(), picked.end());
+    words.insert(words.end(), {"-o", out + "/plain.mp4"});
+    ASSERT_EQ(Kadrix(words), 0);
+
+    const std::vector<std::pair<std::string, std::vector<int>>> expected = {
+        {"range.mp4", {3, 4, 5, 6, 7, 8, 9}}, {"picked.mp4", {1, 2, 3, 7, 8, 12}}};
+    for (const auto& video : expected) {
+        const std::vector<int> numbers = NumbersShown(out + "/" + video.first, references);
+        EXPECT_EQ(numbers, video.second) << video.first;
+        std::string read;
+        for (int number : numbers) read += std::to_string(number) + " ";
+        std::printf("%s reads %s\n", video.first.c_str(), read.c_str());
+    }
+
+    // Outside the corner the picture is the one without numbers.
+    const auto burnt = PixelOfEachFrame(out + "/picked.mp4", 200, 120);
+    const auto plain = PixelOfEachFrame(out + "/plain.mp4", 200, 120);
+    ASSERT_EQ(burnt.size(), plain.size());
+    for (size_t i = 0; i < burnt.size(); ++i) {
+        for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(burnt[i][channel], plain[i][channel], 2);
+    }
+    const std::vector<std::string> plainCorners = Corners(out + "/plain.mp4");
+    ASSERT_FALSE(plainCorners.empty());
+    EXPECT_GT(Difference(Corners(out + "/picked.mp4").front(), plainCorners.front()), 20000) << "no text drawn";
+}
+
+// The whole line of number and name at 180 lines.
+const int kLineWidth = 240;
+
+TEST(ReviewCopy, NamesWithQuotesPercentsAndAccentsDoNotBreakTheFilter) {
+    const std::string frames = FreshFolder("burn-names");
+    const std::string prefix = "\xC3\xA9t\xC3\xA9's 100%_a,b;c=d:e_";
+    // FFmpeg's image writer takes '%' as a directive, so it is doubled for it.
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=320x180:r=25,format=rgb24 -frames:v 4 "
+                   "-start_number 1 " + Quoted(frames + "/\xC3\xA9t\xC3\xA9's 100%%_a,b;c=d:e_%04d.png")));
+    const std::string out = FreshFolder("burn-names-out");
+    std::string err;
+    // The whole sequence: the name is counted inside the filter itself.
+    ASSERT_EQ(Kadrix({frames + "/" + prefix + "0001.png", "--burn-in", "frame+name", "-o", out + "/pattern.mp4"},
+                     &err), 0)
+        << err;
+    // Two picked files with a gap: the names go through the script.
+    ASSERT_EQ(Kadrix({frames + "/" + prefix + "0001.png", frames + "/" + prefix + "0003.png", "--burn-in",
+                      "frame+name", "-o", out + "/picked.mp4"},
+                     &err), 0)
+        << err;
+    // Read back against FFmpeg's own drawing of each candidate line (its
+    // expansion takes '%' as a directive, so the reference escapes it).
+    std::map<int, std::string> references;
+    for (int number = 1; number <= 4; ++number) {
+        const std::wstring name = WideFromNative(prefix) + L"000" + std::to_wstring(number) + L".png";
+        std::wstring text = std::to_wstring(number) + L"   ";
+        for (wchar_t c : name) text += c == L'%' ? std::wstring(L"\\%") : std::wstring(1, c);
+        references[number] = ReferenceCorner(text, 320, 180, "0x808080", kLineWidth);
+    }
+    EXPECT_EQ(NumbersShown(out + "/pattern.mp4", references, kLineWidth), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(NumbersShown(out + "/picked.mp4", references, kLineWidth), (std::vector<int>{1, 3}));
+}
+
+}  // namespace

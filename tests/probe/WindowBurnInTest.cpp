@@ -1,0 +1,28 @@
+// The held export tests/e2e/ReviewCopyTest.cpp made through the window at
+// half size with frame numbers burnt in: frames 1-5 and 10-12 of 640 x 360
+// bars (red top left), drawn by the Windows FFmpeg 4.1.
+#include <gtest/gtest.h>
+
+#include "BurnInReading.h"
+#include "ProbeTools.h"
+
+namespace {
+
+TEST(WindowBurnIn, HeldFramesShowTheirOwnNumbersAtHalfSize) {
+    const std::string path = VideoPath("window_burnin_held.mp4");
+    auto fields = Probe(path);
+    ASSERT_FALSE(fields.empty()) << "ffprobe cannot read " << path;
+    EXPECT_EQ(fields["width"], "320");
+    EXPECT_EQ(fields["height"], "180");
+    EXPECT_EQ(fields["nb_read_frames"], "12");
+    const std::vector<int> numbers = NumbersShown(path, NumberReferences(1, 12, 320, 180, "0xFF0000"));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 5, 5, 5, 5, 10, 11, 12}));
+    // The picture outside the corner: the green bar, resized once.
+    for (const auto& rgb : PixelOfEachFrame(path, 120, 90)) {
+        EXPECT_LE(rgb[0], 8);
+        EXPECT_GE(rgb[1], 247);
+        EXPECT_LE(rgb[2], 8);
+    }
+}
+
+}  // namespace
