@@ -70,7 +70,7 @@ ExportSpan Whole(const SequenceRecord& sequence) {
     return ExportSpanOf(sequence, options);
 }
 
-SequenceRecord WithOwnNumbers(const std::vector<int>& numbers) {
+SequenceRecord WithOwnNumbers(const std::vector<int64_t>& numbers) {
     SequenceRecord sequence = Numbered(numbers);
     sequence.frameNumbers.assign(numbers.begin(), numbers.end());
     return sequence;
