@@ -1,10 +1,10 @@
 #include "export/SoundProbe.h"
 
-
 namespace {
 
-// What FFmpeg adds after every input-only run; never the reason.
-const char kNoOutputLine[] = "At least one output file must be specified";
+// How FFmpeg's complaint about the missing output, added after every
+// input-only run, begins; never the reason.
+const char kNoOutputStart[] = "At least one output file must be";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,7 +59,7 @@ SoundProbe ReadSoundProbe(const std::string& ffmpegOutput, const std::string& so
             probe.durationMilliseconds = DurationOf(trimmed);
         }
         if (StartsWith(trimmed, "Stream #") && trimmed.find(": Audio: ") != std::string::npos) probe.usable = true;
-        if (!trimmed.empty() && trimmed != kNoOutputLine) lastWord = trimmed;
+        if (!trimmed.empty() && !StartsWith(trimmed, kNoOutputStart)) lastWord = trimmed;
     }
     if (probe.usable) return probe;
     probe.durationMilliseconds = -1;
