@@ -1,6 +1,7 @@
 #include "app/MainControls.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "appearance/Dpi.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportOptions.h"
+#include "view/AccessibleObject.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
 
@@ -85,6 +87,42 @@ BOOL CALLBACK SwapFontOnChild(HWND child, LPARAM swapAddress) {
     if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == swap->from)
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(swap->to), TRUE);
     return TRUE;
+}
+
+std::wstring ComboChoiceText(HWND combo) {
+    const int row = ComboSelection(combo);
+    if (row < 0) return L"";
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length <= 0) return L"";
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+// A screen reader hears each control by its caption's words: the ⚙ button
+// as "Options", a list by its caption rather than by its choice. The kind
+// and a list's choice are said too, as Windows' own objects say them; some
+// systems' objects (Wine's) call every control a client area.
+AccessibleFacts CaptionFacts(HWND control) {
+    AccessibleFacts facts;
+    facts.name = AccessibleNameOf(GetDlgCtrlID(control));
+    wchar_t className[16] = {};
+    GetClassNameW(control, className, 16);
+    if (lstrcmpiW(className, L"Button") == 0) {
+        facts.role = ROLE_SYSTEM_PUSHBUTTON;
+    } else if (lstrcmpiW(className, L"ComboBox") == 0) {
+        facts.role = ROLE_SYSTEM_COMBOBOX;
+        facts.value = ComboChoiceText(control);
+    }
+    return facts;
+}
+
+// The timeline and the preview answer for themselves.
+void NameMainControls(HWND window) {
+    for (int id : MainTabOrder()) {
+        if (id != kIdTimeline) NameControlForScreenReaders(GetDlgItem(window, id), CaptionFacts);
+    }
 }
 
 void Place(HWND control, const ControlRect& r) {
@@ -177,6 +215,7 @@ void CreateMainControls(HWND window) {
     GetClientRect(window, &client);
     LayoutMainWindow(client.right, client.bottom);
     CreateMainTooltips(window);
+    NameMainControls(window);
 }
 
 void LayoutMainWindow(int width, int height) {

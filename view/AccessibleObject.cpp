@@ -1,5 +1,6 @@
 #include "view/AccessibleObject.h"
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <atomic>
@@ -158,4 +159,28 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam, AccessibleFac
     const LRESULT answer = LresultFromObject(kIidAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return answer < 0 ? 0 : answer;
+}
+
+namespace {
+
+LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                  DWORD_PTR reader) {
+    switch (message) {
+        case WM_GETOBJECT: {
+            const LRESULT answer =
+                AnswerGetObject(control, wParam, lParam, reinterpret_cast<AccessibleFactsReader>(reader));
+            if (answer != 0) return answer;
+            break;
+        }
+        case WM_NCDESTROY: RemoveWindowSubclass(control, NamedControlProc, id); break;
+        default: break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool NameControlForScreenReaders(HWND control, AccessibleFactsReader read) {
+    return control && read &&
+           SetWindowSubclass(control, NamedControlProc, 1, reinterpret_cast<DWORD_PTR>(read)) != FALSE;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What a screen reader (through MSAA) learns of a window that draws itself:
-// the system's own object for the window, with the name, value, description
-// and role this program knows better.
+// What a screen reader (through MSAA) learns of a window that draws itself or
+// whose text names nothing (a glyph, a list's choice): the system's own
+// object for the window, with the name, value, description and role this
+// program knows better.
 #include <windows.h>
 
 #include <string>
@@ -23,3 +24,8 @@ extern const IID kIidAccessible;
 // read() says of window; 0 (nothing of ours, the system answers) for any
 // other object or when the object cannot be made.
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam, AccessibleFactsReader read);
+
+// Has a standard control (a button, a list, an edit field) answer
+// WM_GETOBJECT with what read() says; what it draws and does is unchanged.
+// False when the control could not be subclassed.
+bool NameControlForScreenReaders(HWND control, AccessibleFactsReader read);

@@ -1,16 +1,20 @@
 #include "view/PreviewPanel.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/KeyboardRules.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportJob.h"
 #include "export/ExportOptions.h"
+#include "view/AccessibleObject.h"
 #include "view/DecodeWorkers.h"
 #include "view/FrameCache.h"
 #include "view/FrameDecodeCommand.h"
@@ -18,6 +22,7 @@
 #include "view/Playback.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewMessages.h"
+#include "view/PreviewValue.h"
 #include "view/ReadAhead.h"
 #include "view/TimelineGeometry.h"
 
@@ -62,6 +67,7 @@ int32_t lastStep = 1;      // the way the user moved last
 ULONGLONG lastChangeMs = 0;
 bool moving = false;
 bool wantedFailed = false;
+std::wstring wantedProblem;  // why the wanted frame failed
 bool playing = false;
 int32_t playIn = 0, playOut = 0;
 FrameRate playRate;
@@ -187,6 +193,47 @@ void RequestFrames() {
     workers.Replace(std::move(jobs), generation);
 }
 
+// What a screen reader hears of the panel, as PaintPreview draws it: the
+// frame on screen, the frame being read while none is, or why none shows.
+PreviewState ShownState() {
+    PreviewState state;
+    if (shownPixels) {
+        state.showing = PreviewShowing::Frame;
+        state.framePath = shownPath;
+        state.width = static_cast<int32_t>(shownPixels->imageWidth);
+        state.height = static_cast<int32_t>(shownPixels->imageHeight);
+    } else if (SequenceShowable() && wantedFrame >= 0 &&
+               static_cast<size_t>(wantedFrame) < currentSequence.framePaths.size()) {
+        state.showing = wantedFailed ? PreviewShowing::Problem : PreviewShowing::Loading;
+        state.framePath = currentSequence.framePaths[static_cast<size_t>(wantedFrame)];
+        state.problem = wantedProblem;
+    }
+    return state;
+}
+
+AccessibleFacts PreviewFacts(HWND) {
+    AccessibleFacts facts;
+    facts.name = AccessibleNameOf(kIdPreview);
+    facts.role = ROLE_SYSTEM_GRAPHIC;
+    facts.value = PreviewValueText(ShownState());
+    return facts;
+}
+
+LRESULT OnPreviewGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = AnswerGetObject(window, wParam, lParam, PreviewFacts);
+    return answer != 0 ? answer : DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
+}
+
+// A screen reader following the panel hears each new value once.
+void AnnouncePreviewValue() {
+    static std::wstring announced;
+    if (!previewPanel) return;
+    std::wstring now = PreviewValueText(ShownState());
+    if (now == announced) return;
+    announced = std::move(now);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, previewPanel, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void ForgetShown() {
     shownPixels.reset();
     shownFrame = -1;
@@ -227,6 +274,7 @@ void Show(int32_t frame, FrameCache::Frame pixels) {
     shownPath = currentSequence.framePaths[static_cast<size_t>(frame)];
     wantedFailed = false;
     if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
+    AnnouncePreviewValue();
     OnPreviewFrameShown(frame);
 }
 
@@ -245,6 +293,8 @@ LRESULT OnDecoded() {
             // A frame that fails is not remembered: asking for it again retries.
             ForgetShown();
             wantedFailed = true;
+            wantedProblem = result.problem;
+            AnnouncePreviewValue();
             ShowFrameProblem(result.index, result.problem);
             if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
         }
@@ -337,6 +387,7 @@ LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_PREVIEW_DECODED: return OnDecoded();
         case WM_PLAYBACK_TICK: OnPlaybackTick(); return 0;
         case WM_PREVIEW_PAINTED_FRAME: return paintedFrame;
+        case WM_GETOBJECT: return OnPreviewGetObject(window, wParam, lParam);
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -358,6 +409,7 @@ void LoadPreviewFrame(int32_t frameIndex) {
         wantedFailed = false;
         if (FrameCache::Frame pixels = cache.Find(frame)) Show(frame, std::move(pixels));
     }
+    AnnouncePreviewValue();
     RequestFrames();
 }
 
@@ -373,6 +425,7 @@ void ForgetPreviewFrames() {
     // new sequence put it.
     StopPlayback();
     if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
+    AnnouncePreviewValue();
 }
 
 void ReleasePreviewFrame() {

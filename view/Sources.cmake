@@ -7,6 +7,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/PlaybackKeys.cpp
   view/PreviewGeometry.cpp
   view/PreviewPixels.cpp
+  view/PreviewValue.cpp
   view/ReadAhead.cpp
   view/RangeText.cpp
   view/TgaFrame.cpp
