@@ -59,6 +59,9 @@ SequenceFound FromOneInput(const std::wstring& input) {
     case PathKind::Missing:
         ReportError(MissingInputText(input));
         return Failed(kExitNoSequence);
+    case PathKind::TooLong:
+        ReportError(InputTooLongText(input));
+        return Failed(kExitNoSequence);
     case PathKind::Folder: {
         const std::wstring first = FirstImageInFolder(input);
         if (first.empty()) {
@@ -85,6 +88,9 @@ SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs) {
     SequenceFound found;
     found.sequence = BuildSequenceFromFiles(paths);
     if (!found.sequence.loaded) {
+        for (const std::wstring& path : paths) {
+            if (KindOfPath(path) == PathKind::TooLong) ReportError(InputTooLongText(path));
+        }
         ReportError(NoSequenceFromFilesText(paths.size()));
         found.exitCode = kExitNoSequence;
         return found;
@@ -94,7 +100,8 @@ SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs) {
     // The builder keeps every path it takes exactly as given.
     const std::unordered_set<std::wstring> taken(found.sequence.framePaths.begin(), found.sequence.framePaths.end());
     for (const std::wstring& path : paths) {
-        if (taken.count(path) == 0) ReportError(SkippedFileText(path));
+        if (taken.count(path) != 0) continue;
+        ReportError(KindOfPath(path) == PathKind::TooLong ? InputTooLongText(path) : SkippedFileText(path));
     }
     return found;
 }

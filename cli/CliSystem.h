@@ -19,7 +19,8 @@ void WriteError(const std::wstring& text);
 // True when standard output is a terminal a person watches.
 bool OutputIsTerminal();
 
-enum class PathKind { Missing, File, Folder };
+// TooLong: Windows refused the path for its length (never on POSIX).
+enum class PathKind { Missing, TooLong, File, Folder };
 PathKind KindOfPath(const std::wstring& path);
 // The path from the root, so a sequence's folder is never empty.
 std::wstring AbsolutePath(const std::wstring& path);

@@ -183,6 +183,11 @@ std::wstring AudioOffsetWithoutAudioText() { return L"--audio-offset moves a sou
 
 std::wstring MissingInputText(const std::wstring& input) { return Quoted(input) + L" does not exist"; }
 
+std::wstring InputTooLongText(const std::wstring& input) {
+    return Quoted(input) + L" cannot be opened: its path is too long for Windows (" + std::to_wstring(input.size()) +
+           L" characters; a single name may have at most 255)";
+}
+
 std::wstring NoImageInFolderText(const std::wstring& folder) {
     return L"no image file (png, jpg, jpeg, bmp, tif, tiff, exr, tga) in the folder " + Quoted(folder);
 }

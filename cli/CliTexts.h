@@ -50,6 +50,8 @@ std::wstring AudioOffsetWithoutAudioText();
 
 // No sequence in the input (exit code 3).
 std::wstring MissingInputText(const std::wstring& input);
+// Windows refused the path for its length (the window's rule).
+std::wstring InputTooLongText(const std::wstring& input);
 std::wstring NoImageInFolderText(const std::wstring& folder);
 std::wstring NoSequenceFromFileText(const std::wstring& file);
 std::wstring NoSequenceFromFilesText(size_t fileCount);

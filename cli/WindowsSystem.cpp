@@ -89,7 +89,8 @@ bool OutputIsTerminal() {
 
 PathKind KindOfPath(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return RefusedAsTooLong(path, GetLastError()) ? PathKind::TooLong : PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 

@@ -235,6 +235,9 @@ TEST_F(KadrixExeTest, RefusalsEndWithTheirExitCodes) {
         {{Frame(1), L"-o", mp4, L"--alpha", L"preserve"}, 2, "MP4 cannot carry alpha"},
         {{Frame(1), L"-o", mp4, L"--range", L"20-30"}, 2, "is outside the sequence, whose frames are 1-24"},
         {{frames / L"nothing_0001.png", L"-o", mp4}, 3, "does not exist"},
+        // A name no Windows can hold: refused for its length, as the window refuses it.
+        {{frames / (std::wstring(300, L'n') + L"_0001.png"), L"-o", mp4}, 3,
+         "cannot be opened: its path is too long for Windows ("},
         {{Frame(1), L"-o", mp4, L"--ffmpeg", frames / L"no-ffmpeg.exe"}, 1, "export failed: Failed to start FFmpeg"},
     };
     for (const Case& c : cases) {
