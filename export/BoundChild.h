@@ -8,4 +8,7 @@
 // the job, so it cannot slip out in between. Handles are inherited as
 // CreateProcessW with bInheritHandles TRUE inherits them; the job's own handle
 // never is. Same results as CreateProcessW.
+// The program is the command line's first word (quoted or not); a path to
+// it of 260 characters or more, which Windows refuses there, is handed over
+// apart as well.
 BOOL CreateBoundProcess(wchar_t* commandLine, STARTUPINFOW& startup, PROCESS_INFORMATION& process);

@@ -68,6 +68,18 @@ void EndJob(const ExportWork& work, ExportLogEntry log, const FfmpegTranscript& 
     exportJob.running.exchange(false);
 }
 
+// "Make sure ffmpeg.exe is available" would send the user looking for a file
+// that is there when Windows refused to start it from so deep a folder: a
+// path it calls too long, not found or invalid while the file is there.
+std::wstring StartFailureText(const std::wstring& encoderPath, DWORD error) {
+    const std::wstring extended = ExtendedLengthPath(encoderPath);
+    const bool pathRefused = error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_FILE_NOT_FOUND ||
+                             error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+    const bool thereButTooDeep =
+        pathRefused && extended != encoderPath && GetFileAttributesW(extended.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return thereButTooDeep ? EncoderPathTooLongText(encoderPath) : std::wstring(kStartFailedText);
+}
+
 // Read under the lock that CancelExport takes, so that a cancel either comes
 // in time to end the job as cancelled or is refused as too late.
 bool SettleCancelled() {
@@ -77,11 +89,11 @@ bool SettleCancelled() {
 }
 
 // Every early ending of a worker: no video, no list file, one message, idle.
-void EndBeforeEncoding(const ExportWork& work, const wchar_t* text) {
+void EndBeforeEncoding(const ExportWork& work, const std::wstring& text) {
     DeleteTemporaryOutput(work.temporaryPath);
     DeleteFrameList(work.frameListPath);
     DeleteFrameList(work.burnInScriptPath);
-    const wchar_t* ending = SettleCancelled() ? kCancelledText : text;
+    const std::wstring ending = SettleCancelled() ? std::wstring(kCancelledText) : text;
     EndJob(work, LogEntryFor(work), FfmpegTranscript(), kExportFailed, ending, kStartTextSize);
 }
 
@@ -250,11 +262,12 @@ void RunExportJob(ExportWork work) {
     writableCommand.push_back(L'\0');
     PROCESS_INFORMATION process = {};
     const BOOL started = CreateBoundProcess(writableCommand.data(), startup, process);
+    const DWORD startError = started ? ERROR_SUCCESS : GetLastError();
     // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
     writeEnd.Close();
     if (!started) {
         readEnd.Close();
-        EndBeforeEncoding(work, kStartFailedText);
+        EndBeforeEncoding(work, StartFailureText(work.encoderPath, startError));
         return;
     }
     ScopedHandle processHandle(process.hProcess);

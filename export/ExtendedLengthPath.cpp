@@ -114,6 +114,11 @@ std::wstring PathTooLongText(const std::wstring& path) {
            L" characters; a single name may have at most 255): " + path;
 }
 
+std::wstring EncoderPathTooLongText(const std::wstring& path) {
+    return L"Cannot start FFmpeg: its path is too long for Windows (" + std::to_wstring(path.size()) +
+           L" characters). Move ffmpeg.exe to a folder with a shorter path: " + path;
+}
+
 std::wstring OutputPathTooLongText(const std::wstring& path) {
     return L"Cannot create the video: its path is too long for Windows (" + std::to_wstring(path.size()) +
            L" characters; a single name may have at most 255). Nothing was exported and no file was changed.";

@@ -35,3 +35,5 @@ bool RefusedAsTooLong(const std::wstring& path, unsigned long error);
 std::wstring PathTooLongText(const std::wstring& path);
 // ... and the export's, when the video cannot be written there for its length.
 std::wstring OutputPathTooLongText(const std::wstring& path);
+// ... and when Windows will not start FFmpeg from where it is for its length.
+std::wstring EncoderPathTooLongText(const std::wstring& path);

@@ -108,6 +108,8 @@ TEST(RefusedAsTooLong, TheTextsSayThePathIsTooLong) {
     EXPECT_EQ(OutputPathTooLongText(path),
               L"Cannot create the video: its path is too long for Windows (309 characters; a single name may have at "
               L"most 255). Nothing was exported and no file was changed.");
+    EXPECT_EQ(EncoderPathTooLongText(path), L"Cannot start FFmpeg: its path is too long for Windows (309 characters). "
+                                            L"Move ffmpeg.exe to a folder with a shorter path: " + path);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "export/ExportJob.h"
 #include "export/ExportLog.h"
 #include "export/ExportTexts.h"
+#include "export/FfmpegProbe.h"
 #include "export/FrameListFile.h"
 #include "export/TemporaryOutputName.h"
 #include "export/Utf8Text.h"
@@ -392,6 +393,28 @@ TEST_F(ExportJobTest, FramesAndVideoDeeperThanTwoHundredSixtyCharacters) {
         const std::string log = ReadBytes(LastExportLogPath());
         EXPECT_TRUE(Contains(log, " \"\\\\?\\" + Narrow(output) + ".kadrix-temp-1\"")) << log;
     }
+}
+
+// ffmpeg.exe installed deeper than 260 characters (a studio's tool tree):
+// Windows starts such a program only when it is named apart from the command
+// line, so asking it for its version and exporting with it both work.
+TEST_F(ExportJobTest, FfmpegInstalledDeeperThanTwoHundredSixtyCharactersRuns) {
+    std::wstring deep = frames.path;
+    while (deep.size() < 300) {
+        deep += L"\\" + std::wstring(50, L't');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring deepEncoder = deep + L"\\ffmpeg.exe";
+    ASSERT_TRUE(CopyFileW(encoder.c_str(), (L"\\\\?\\" + deepEncoder).c_str(), FALSE)) << GetLastError();
+
+    const FfmpegFacts facts = ProbeFfmpeg(deepEncoder, 60000);
+    EXPECT_TRUE(facts.known) << "the deep FFmpeg did not answer for its version and encoders";
+    WriteSequence(L"tool_", 1, 3);
+    Export(DetectSequence(frames / L"tool_0001.png"), ExportOptions(), Output(L"deep_ffmpeg.mp4"), deepEncoder);
+    EXPECT_EQ(ending.text, L"Export complete!");
+    EXPECT_GT(ReadBytes(Output(L"deep_ffmpeg.mp4")).size(), 1000u);
+    const std::string log = ReadBytes(LastExportLogPath());
+    EXPECT_TRUE(Contains(log, "\"" + Narrow(deepEncoder) + "\" ")) << log;
 }
 
 // The stand-in ffmpeg.exe the build leaves beside this program
