@@ -29,6 +29,12 @@ if(KADRIX_PROGRAM_SOURCES)
   set_target_properties(KadrixV2 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
   # The resource script carries the manifest; MSVC's linker would add a second.
   target_link_options(KadrixV2 PRIVATE $<$<CXX_COMPILER_ID:MSVC>:/MANIFEST:NO>)
+  # Sections aligned in the file as in memory: Wine then maps the program
+  # from its file, as Windows maps every program, instead of reading all of
+  # it into private memory, and only the pages that run become resident.
+  if(MINGW)
+    target_link_options(KadrixV2 PRIVATE -Wl,--file-alignment=0x1000)
+  endif()
   kadrix_warnings(KadrixV2)
   set(KADRIX_FFMPEG_EXE "" CACHE FILEPATH "ffmpeg.exe to put beside KadrixV2.exe in the build")
   if(KADRIX_FFMPEG_EXE)

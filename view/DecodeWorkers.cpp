@@ -10,18 +10,44 @@ namespace {
 
 // Longer than the pause between two frames of playback or two steps of a
 // key held down, short enough that an idle window soon holds no more than
-// its frames.
+// its frames: then the memory kept for the next frame goes back, and the
+// threads end (under Wine each holds about a megabyte of stack).
 constexpr std::chrono::milliseconds kKeepScratchWhileIdle{1000};
 
 }  // namespace
 
 void DecodeWorkers::Start(HWND notify, UINT message, int threadCount) {
-    if (!threads_.empty()) return;
+    if (threadCount_ > 0) return;
     notify_ = notify;
     message_ = message;
     stopping_ = false;
     stopAll_ = false;
-    for (int i = 0; i < threadCount; ++i) threads_.emplace_back([this] { Run(); });
+    threadCount_ = threadCount;
+}
+
+void DecodeWorkers::StartMissingThreads() {
+    std::vector<std::unique_ptr<Worker>> ended;
+    size_t live = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto& worker : threads_) {
+            if (worker->ended) {
+                ended.push_back(std::move(worker));
+            } else {
+                ++live;
+            }
+        }
+        threads_.erase(std::remove(threads_.begin(), threads_.end(), nullptr), threads_.end());
+    }
+    // They have returned, or are about to.
+    for (auto& worker : ended) worker->thread.join();
+    for (; live < static_cast<size_t>(threadCount_); ++live) {
+        auto worker = std::make_unique<Worker>();
+        Worker* self = worker.get();
+        std::lock_guard<std::mutex> guard(lock_);
+        worker->thread = std::thread([this, self] { Run(self); });
+        threads_.push_back(std::move(worker));
+    }
 }
 
 void DecodeWorkers::Stop() {
@@ -32,8 +58,9 @@ void DecodeWorkers::Stop() {
     }
     stopAll_ = true;
     wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    for (auto& worker : threads_) worker->thread.join();
     threads_.clear();
+    threadCount_ = 0;
     ReleaseScratch();
     std::lock_guard<std::mutex> guard(lock_);
     results_.clear();
@@ -52,13 +79,16 @@ bool DecodeWorkers::Busy(uint64_t generation, int32_t index) const {
 
 void DecodeWorkers::Replace(std::vector<DecodeJob> jobs, uint64_t current) {
     generation_ = current;
+    bool work = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         jobs_.clear();
         for (DecodeJob& job : jobs) {
             if (!Busy(job.generation, job.index)) jobs_.push_back(std::move(job));
         }
+        work = !jobs_.empty();
     }
+    if (threadCount_ > 0 && work) StartMissingThreads();
     wake_.notify_all();
 }
 
@@ -70,7 +100,7 @@ std::vector<DecodeResult> DecodeWorkers::TakeResults() {
     return taken;
 }
 
-void DecodeWorkers::Run() {
+void DecodeWorkers::Run(Worker* self) {
     for (;;) {
         // The job at the front, and while frames go to FFmpeg the jobs for
         // the frames right after it: one run decodes them all.
@@ -79,12 +109,13 @@ void DecodeWorkers::Run() {
             std::unique_lock<std::mutex> guard(lock_);
             const auto workToDo = [this] { return stopping_ || !jobs_.empty(); };
             // Decoding has stopped for a while (the user looks at a frame):
-            // the memory kept for the next frame goes back.
+            // the memory kept for the next frame goes back, and this thread
+            // ends; work coming later starts another.
             if (!wake_.wait_for(guard, kKeepScratchWhileIdle, workToDo)) {
+                self->ended = true;
                 guard.unlock();
                 ReleaseScratch();
-                guard.lock();
-                wake_.wait(guard, workToDo);
+                return;
             }
             if (stopping_) return;
             do {

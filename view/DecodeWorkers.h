@@ -42,11 +42,12 @@ public:
     DecodeWorkers& operator=(const DecodeWorkers&) = delete;
     ~DecodeWorkers() { Stop(); }
 
-    // notify receives message whenever finished frames are waiting.
+    // notify receives message whenever finished frames are waiting. The
+    // threads start when there is work, and end after a while without.
     void Start(HWND notify, UINT message, int threadCount);
     // Ends every decode under way (an FFmpeg run is stopped) and joins the threads.
     void Stop();
-    bool Running() const { return !threads_.empty(); }
+    bool Running() const { return threadCount_ > 0; }
 
     // The jobs waiting, most wanted first, replaced as a whole; jobs already
     // being decoded, or decoded and not yet collected, are not queued again.
@@ -55,7 +56,13 @@ public:
     std::vector<DecodeResult> TakeResults();
 
 private:
-    void Run();
+    struct Worker {
+        std::thread thread;
+        bool ended = false;  // under lock_: it has no more work and returns
+    };
+    void Run(Worker* self);
+    // As many threads as asked for at Start, those that ended joined.
+    void StartMissingThreads();
     bool Busy(uint64_t generation, int32_t index) const;  // under lock_
 
     HWND notify_ = nullptr;
@@ -72,5 +79,6 @@ private:
     // Whether the last frames went to FFmpeg: the reader here declined them,
     // and the frames after them are handed to FFmpeg in runs.
     std::atomic<bool> encoderRuns_{false};
-    std::vector<std::thread> threads_;
+    int threadCount_ = 0;
+    std::vector<std::unique_ptr<Worker>> threads_;  // changed on the caller's thread, under lock_
 };

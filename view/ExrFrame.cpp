@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "view/FrameScratch.h"
+#include "view/ExrBlocks.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewPixels.h"
 
@@ -166,13 +166,16 @@ void ForgetError(const char* error) {
     if (error) FreeEXRErrorMessage(error);
 }
 
-// The picture's rows, made one at a time from the decoded channels: the
-// data window of a scanline file is one block, a tiled file's row crosses
-// one row of tiles. Nothing of picture size is made besides the channels.
+// The picture's rows, made one at a time. A scanline file's rows come from
+// its blocks, expanded one at a time as the rows reach them; a tiled file's
+// from the channels the library decoded, each row crossing one row of
+// tiles. Nothing of picture size is made besides what the library makes.
 class PictureRows {
 public:
-    PictureRows(const EXRHeader& header, const EXRImage& image, const ChannelMap& map, int32_t width)
-        : header_(header), image_(image), width_(width), background_(map.source[3] >= 0 ? 0u : 0xFF000000u) {
+    PictureRows(const EXRHeader& header, const EXRImage& image, ExrScanlineBlocks* blocks, const ChannelMap& map,
+                int32_t width)
+        : header_(header), image_(image), blocks_(blocks), width_(width),
+          background_(map.source[3] >= 0 ? 0u : 0xFF000000u) {
         const HalfTables& tables = Tables();
         for (int component = 0; component < 4; ++component) {
             const int c = map.source[component];
@@ -195,6 +198,7 @@ public:
     // file): a block of another size, or a tile claiming a place outside
     // the data window.
     bool Check() {
+        if (blocks_) return true;
         if (!header_.tiled) return image_.images && image_.width == dataWidth_ && image_.height == dataHeight_;
         if (!image_.tiles || header_.tile_size_x <= 0 || header_.tile_size_y <= 0) return false;
         tileRows_.assign(static_cast<size_t>((int64_t{dataHeight_} + header_.tile_size_y - 1) / header_.tile_size_y),
@@ -213,23 +217,37 @@ public:
     }
 
     // Row y of the picture, width pixels.
-    void Row(int32_t y, uint32_t* out) const {
+    void Row(int32_t y, uint32_t* out) {
         std::fill(out, out + width_, background_);
         if (y < dataTop_ || y - dataTop_ >= dataHeight_) return;
         const int32_t inData = y - dataTop_;
+        std::array<const unsigned char*, 4> starts{};
+        if (blocks_) {
+            const uint8_t* line = blocks_->BlockOfRow(inData);
+            if (!line) {
+                damaged_ = true;
+                return;
+            }
+            for (size_t k = 0; k < components_.size(); ++k) starts[k] = line + blocks_->ChannelStart(components_[k].channel);
+            Convert(starts, dataWidth_, out + dataLeft_);
+            return;
+        }
         if (!header_.tiled) {
-            Convert(image_.images, static_cast<size_t>(inData) * static_cast<size_t>(dataWidth_), dataWidth_,
-                    out + dataLeft_);
+            Convert(PlaneStarts(image_.images, static_cast<size_t>(inData) * static_cast<size_t>(dataWidth_)),
+                    dataWidth_, out + dataLeft_);
             return;
         }
         const int32_t tileRow = inData / header_.tile_size_y, inTile = inData % header_.tile_size_y;
         for (int t : tileRows_[static_cast<size_t>(tileRow)]) {
             const EXRTile& tile = image_.tiles[t];
             if (inTile >= tile.height) continue;
-            Convert(tile.images, static_cast<size_t>(inTile) * static_cast<size_t>(header_.tile_size_x), tile.width,
-                    out + dataLeft_ + tile.offset_x * header_.tile_size_x);
+            Convert(PlaneStarts(tile.images, static_cast<size_t>(inTile) * static_cast<size_t>(header_.tile_size_x)),
+                    tile.width, out + dataLeft_ + tile.offset_x * header_.tile_size_x);
         }
     }
+
+    // A block of the file turned out broken on the way: the picture is not whole.
+    bool Damaged() const { return damaged_; }
 
 private:
     struct Component {
@@ -240,21 +258,29 @@ private:
         int shift = 0;
     };
 
-    // count pixels from offset in every plane, into out: one component at a
-    // time, each a pass without branches over a row that stays in the cache.
-    void Convert(unsigned char* const* planes, size_t offset, int32_t count, uint32_t* out) const {
+    // Where each component's samples start, pixel `offset` of the library's planes.
+    std::array<const unsigned char*, 4> PlaneStarts(unsigned char* const* planes, size_t offset) const {
+        std::array<const unsigned char*, 4> starts{};
+        for (size_t k = 0; k < components_.size(); ++k)
+            starts[k] = planes[components_[k].channel] + offset * (components_[k].half ? 2 : 4);
+        return starts;
+    }
+
+    // count pixels into out, from each component's samples at starts: one
+    // component at a time, each a pass without branches over a row that
+    // stays in the cache.
+    void Convert(const std::array<const unsigned char*, 4>& starts, int32_t count, uint32_t* out) const {
         for (int32_t x = 0; x < count; ++x) out[x] = background_;
-        for (const Component& part : components_) {
-            const unsigned char* plane = planes[part.channel];
+        for (size_t k = 0; k < components_.size(); ++k) {
+            const Component& part = components_[k];
+            const unsigned char* in = starts[k];
             if (part.half) {
-                const unsigned char* in = plane + offset * 2;
                 for (int32_t x = 0; x < count; ++x) {
                     uint16_t h;
                     std::memcpy(&h, in + static_cast<size_t>(x) * 2, 2);
                     out[x] |= static_cast<uint32_t>(part.table[h]) << part.shift;
                 }
             } else {
-                const unsigned char* in = plane + offset * 4;
                 for (int32_t x = 0; x < count; ++x) {
                     float f;
                     std::memcpy(&f, in + static_cast<size_t>(x) * 4, 4);
@@ -267,11 +293,13 @@ private:
 
     const EXRHeader& header_;
     const EXRImage& image_;
+    ExrScanlineBlocks* blocks_;
     int32_t width_;
     uint32_t background_;
     std::vector<Component> components_;
     int32_t dataLeft_ = 0, dataTop_ = 0, dataWidth_ = 0, dataHeight_ = 0;
     std::vector<std::vector<int>> tileRows_;  // tiled: the tiles of each row of tiles
+    bool damaged_ = false;
 };
 
 // A frame's chunks are already spread over every core by the library: two
@@ -281,28 +309,17 @@ std::mutex& LoadLock() {
     return lock;
 }
 
-// The file decoded as far as the library goes, and what its picture is made of.
+// The file decoded as far as the library goes (a tiled file), or opened for
+// its blocks to be expanded as the rows need them (a scanline file), and what
+// its picture is made of.
 struct Decoded {
     HeaderHolder header;
     ImageHolder image;
+    ExrScanlineBlocks blocks;
+    bool byBlocks = false;
     ChannelMap map;
     int32_t width = 0;
     int32_t height = 0;
-
-    // A scanline file's channels are kept for the next frame's: each of
-    // the size the library took it with.
-    ~Decoded() {
-        EXRImage& decoded = image.image;
-        const EXRHeader& file = header.header;
-        if (!decoded.images || file.tiled || decoded.num_channels != file.num_channels) return;
-        const size_t pixels = static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height);
-        for (int c = 0; c < decoded.num_channels; ++c) {
-            const bool half = file.pixel_types[c] == TINYEXR_PIXELTYPE_HALF &&
-                              file.requested_pixel_types[c] == TINYEXR_PIXELTYPE_HALF;
-            KeepScratch(decoded.images[c], pixels * (half ? 2 : 4));
-            decoded.images[c] = nullptr;
-        }
-    }
 };
 
 // Fills decoded; on failure the frame that says why.
@@ -386,6 +403,14 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
     decoded.width = static_cast<int32_t>(width);
     decoded.height = static_cast<int32_t>(height);
 
+    if (ExrScanlineBlocks::Reads(header)) {
+        decoded.byBlocks = true;
+        if (!decoded.blocks.Open(bytes, size, header)) {
+            failure = FrameDamaged();
+            return false;
+        }
+        return true;
+    }
     EXRImage& image = decoded.image.image;
     // When a scanline file fails half-way, the library frees what it made by
     // this count, which it sets itself only once all went well: without it
@@ -406,20 +431,25 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
     return true;
 }
 
+PictureRows RowsOf(Decoded& decoded) {
+    return PictureRows(decoded.header.header, decoded.image.image, decoded.byBlocks ? &decoded.blocks : nullptr,
+                       decoded.map, decoded.width);
+}
+
 }  // namespace
 
 FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
     Decoded decoded;
     FrameImage frame;
     if (!Decode(bytes, size, decoded, frame)) return frame;
-    PictureRows rows(decoded.header.header, decoded.image.image, decoded.map, decoded.width);
+    PictureRows rows = RowsOf(decoded);
     if (!rows.Check()) return FrameDamaged();
     frame.width = frame.imageWidth = decoded.width;
     frame.height = frame.imageHeight = decoded.height;
     frame.argb.resize(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
     for (int32_t y = 0; y < decoded.height; ++y)
         rows.Row(y, &frame.argb[static_cast<size_t>(y) * static_cast<size_t>(decoded.width)]);
-    return frame;
+    return rows.Damaged() ? FrameDamaged() : frame;
 }
 
 FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWidth, int32_t panelHeight,
@@ -427,7 +457,7 @@ FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWi
     Decoded decoded;
     FrameImage frame;
     if (!Decode(bytes, size, decoded, frame)) return frame;
-    PictureRows rows(decoded.header.header, decoded.image.image, decoded.map, decoded.width);
+    PictureRows rows = RowsOf(decoded);
     if (!rows.Check()) return FrameDamaged();
     frame.imageWidth = decoded.width;
     frame.imageHeight = decoded.height;
@@ -441,6 +471,7 @@ FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWi
             return static_cast<const uint32_t*>(row.data());
         },
         decoded.width, decoded.height, fit.width, fit.height, dropAlpha);
+    if (rows.Damaged()) return FrameDamaged();
     frame.width = fit.width;
     frame.height = fit.height;
     return frame;

@@ -63,6 +63,9 @@ uint64_t generation = 1;
 uint64_t sequenceStamp = 1;
 
 int32_t wantedFrame = -1;  // the frame asked for last
+// Nothing was on screen when frames were asked for last: only the wanted one
+// was, so that it has the processor to itself, and the rest follow it.
+bool readAheadHeld = false;
 int32_t lastStep = 1;      // the way the user moved last
 ULONGLONG lastChangeMs = 0;
 bool moving = false;
@@ -170,7 +173,8 @@ void RequestFrames() {
     const size_t fits = cache.Budget() / FrameBytesEstimate();
     input.maxFrames = static_cast<int32_t>(std::min<size_t>(fits > 1 ? fits - 1 : 1, 100000));
     input.ahead = moving ? kBrowseAheadMoving : kBrowseAheadIdle;
-    const std::vector<int32_t> plan = PlanReadAhead(input);
+    readAheadHeld = !shownPixels && !playing;
+    const std::vector<int32_t> plan = readAheadHeld ? std::vector<int32_t>{wantedFrame} : PlanReadAhead(input);
 
     std::vector<DecodeJob> jobs;
     for (auto frame = plan.rbegin(); frame != plan.rend(); ++frame) cache.Find(*frame);
@@ -299,6 +303,7 @@ LRESULT OnDecoded() {
             if (previewPanel) InvalidateRect(previewPanel, nullptr, FALSE);
         }
     }
+    if (readAheadHeld && shownPixels) RequestFrames();
     return 0;
 }
 

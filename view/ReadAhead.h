@@ -17,7 +17,7 @@ struct ReadAheadInput {
 // Frames a browsing user looks at ahead of the current one: few while they
 // look (so that an idle window holds little memory), more while they step
 // through the frames quickly (a key held down), and one behind.
-constexpr int32_t kBrowseAheadIdle = 2;
+constexpr int32_t kBrowseAheadIdle = 1;
 constexpr int32_t kBrowseAheadMoving = 8;
 constexpr int32_t kBrowseBehind = 1;
 

@@ -1,4 +1,5 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
+  view/ExrBlocks.cpp
   view/ExrFrame.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include <tinyexr.h>
+
+// The library's own decoders of one block of a scanline file, for a reader
+// that expands a frame a block at a time instead of loading it whole. dst
+// takes exactly dstSize bytes: for each line of the block, each channel's
+// samples in turn, little-endian. False when src does not expand to that.
+bool ExpandRleBlock(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize);
+
+// What a PIZ block's expansion works in besides the block: about 0.9 MB of
+// tables, which the caller provides (aligned for 8-byte values) once for
+// all the blocks of a frame. Made for each block, as the library does, they
+// cost more than the decoding itself. values takes dstSize bytes.
+size_t ExrPizTablesBytes();
+bool ExpandPizBlock(void* tables, unsigned short* values, uint8_t* dst, size_t dstSize, const uint8_t* src,
+                    size_t srcSize, const EXRHeader& header, int32_t width, int32_t lines);
