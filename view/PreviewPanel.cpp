@@ -125,12 +125,12 @@ int WorkerCount() {
 
 // While GDI+ decodes a frame it holds about three full-size copies of it
 // (the codec's picture, the bitmap, the locked pixels; measured under Wine
-// as the working set while playing). An EXR frame read here takes about as
-// much: the file and the reader's channels (8 bytes a pixel for half RGBA;
-// its 8-bit picture is made a row at a time), a TGA frame the file and its
-// 8-bit picture. Frames the reader declines go to FFmpeg,
-// whose runs fill up to seven panel-sized frames a worker here: less than
-// three full-size ones while the panel is smaller than the frames.
+// as the working set while playing). An EXR frame read here takes less: a
+// scanline file its bytes and a block or two of its lines, a tiled file its
+// bytes and the reader's channels (8 bytes a pixel for half RGBA); a TGA
+// frame the file and its 8-bit picture. Frames the reader declines go to
+// FFmpeg, whose runs fill up to seven panel-sized frames a worker here:
+// less than three full-size ones while the panel is smaller than the frames.
 size_t DecodeReserveBytes() {
     if (!SequenceShowable()) return 0;
     const size_t frame = size_t{currentSequence.imageWidth} * currentSequence.imageHeight * 4;

@@ -53,6 +53,7 @@ struct Picture {
     Layout layout = Layout::Rgba;
     Imf::PixelType type = Imf::HALF;
     bool tiled = false;
+    Imf::LineOrder order = Imf::INCREASING_Y;
 };
 
 const char* ChannelName(Layout layout, int c) {
@@ -67,6 +68,7 @@ bool Write(const std::string& path, const Picture& picture, Imf::Compression com
     try {
         Imf::Header header(picture.display, picture.data);
         header.compression() = compression;
+        header.lineOrder() = picture.order;
         const int channels = ChannelCount(picture.layout);
         for (int c = 0; c < channels; ++c)
             header.channels().insert(ChannelName(picture.layout, c), Imf::Channel(picture.type));
@@ -146,6 +148,11 @@ int main(int argc, char** argv) {
     Picture luma = Whole(70, 50);
     luma.layout = Layout::Luma;
     ok &= Write(folder + "/luma_zip.exr", luma, Imf::ZIP_COMPRESSION);
+    // Blocks stored bottom first: each still says which lines it holds.
+    Picture decreasing = Whole(70, 50);
+    decreasing.order = Imf::DECREASING_Y;
+    for (const Compressed& c : {kCompressions[3], kCompressions[4]})
+        ok &= Write(folder + "/decreasing_" + c.name + ".exr", decreasing, c.compression);
     Picture full = Whole(70, 50);
     full.type = Imf::FLOAT;
     ok &= Write(folder + "/float_zip.exr", full, Imf::ZIP_COMPRESSION);

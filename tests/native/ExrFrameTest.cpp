@@ -58,6 +58,12 @@ TEST(ExrFrame, EveryLosslessCompressionScanlineOrTiledGivesTheSamePicture) {
             EXPECT_TRUE(image.argb == reference.argb);
         }
     }
+    for (const char* name : {"decreasing_zip.exr", "decreasing_piz.exr"}) {
+        SCOPED_TRACE(name);
+        const FrameImage image = Read(Fixture(name));
+        ASSERT_TRUE(image.Read()) << std::string(image.problem.begin(), image.problem.end());
+        EXPECT_TRUE(image.argb == reference.argb);
+    }
 }
 
 TEST(ExrFrame, CompressionsItDoesNotReadAreNamed) {
