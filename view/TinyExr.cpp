@@ -61,6 +61,134 @@ size_t ExrPizTablesBytes() {
 
 namespace {
 
+// The code lengths of symbols least..most as the library unpacks them (runs
+// of zeros packed), then made canonical codes as the library makes them,
+// but in codes[least..most] only: nothing reads the rest of the table, which
+// the library clears and walks whole for every block. False when the table
+// runs past its bytes.
+bool UnpackCodes(const char*& at, const char* end, int least, int most, long long* codes) {
+    uint64_t c = 0;
+    int lc = 0;
+    const auto bits = [&](int count, long long& value) {
+        while (lc < count) {
+            if (at >= end) return false;
+            c = c << 8 | static_cast<unsigned char>(*at++);
+            lc += 8;
+        }
+        lc -= count;
+        value = static_cast<long long>((c >> lc) & ((uint64_t{1} << count) - 1));
+        return true;
+    };
+    for (int symbol = least; symbol <= most; ++symbol) {
+        long long length;
+        if (!bits(6, length)) return false;
+        long long zeros = 0;
+        if (length == tinyexr::LONG_ZEROCODE_RUN) {
+            if (!bits(8, zeros)) return false;
+            zeros += tinyexr::SHORTEST_LONG_RUN;
+        } else if (length >= tinyexr::SHORT_ZEROCODE_RUN) {
+            zeros = length - tinyexr::SHORT_ZEROCODE_RUN + 2;
+        } else {
+            codes[symbol] = length;
+            continue;
+        }
+        if (symbol + zeros > most + 1) return false;
+        for (long long k = 0; k < zeros; ++k) codes[symbol + k] = 0;
+        symbol += static_cast<int>(zeros) - 1;
+    }
+    // For each length, the lowest code of that length; then each symbol's code.
+    long long first[59] = {};
+    for (int symbol = least; symbol <= most; ++symbol) ++first[codes[symbol]];
+    long long code = 0;
+    for (int length = 58; length > 0; --length) {
+        const long long next = (code + first[length]) >> 1;
+        first[length] = code;
+        code = next;
+    }
+    for (int symbol = least; symbol <= most; ++symbol) {
+        const int length = static_cast<int>(codes[symbol]);
+        if (length > 0) codes[symbol] = length | (first[length]++ << 6);
+    }
+    return true;
+}
+
+// The library's Huffman decoding with the same tables, taking its bits up
+// to eight bytes at a time instead of one at a time. False where the
+// library's would fail.
+bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const char* compressed, int bits,
+                   int runCode, int count, unsigned short* out) {
+    using tinyexr::HUF_DECBITS;
+    using tinyexr::HUF_DECMASK;
+    uint64_t c = 0;
+    int lc = 0;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(compressed);
+    const unsigned char* const inEnd = in + (static_cast<int64_t>(bits) + 7) / 8;
+    unsigned short* const begin = out;
+    unsigned short* const end = out + count;
+    // A symbol, or the run code: the last value again, as often as the next 8 bits say.
+    const auto put = [&](int symbol) {
+        if (symbol != runCode) {
+            if (out >= end) return false;
+            *out++ = static_cast<unsigned short>(symbol);
+            return true;
+        }
+        if (lc < 8) {
+            if (in >= inEnd) return false;
+            c = c << 8 | *in++;
+            lc += 8;
+        }
+        lc -= 8;
+        const unsigned run = static_cast<unsigned char>(c >> lc);
+        if (run > static_cast<size_t>(end - out) || out == begin) return false;
+        const unsigned short last = out[-1];
+        for (unsigned k = 0; k < run; ++k) *out++ = last;
+        return true;
+    };
+    while (in < inEnd) {
+        while (lc <= 56 && in < inEnd) {
+            c = c << 8 | *in++;
+            lc += 8;
+        }
+        while (lc >= HUF_DECBITS) {
+            const tinyexr::HufDec entry = table[(c >> (lc - HUF_DECBITS)) & HUF_DECMASK];
+            if (entry.len) {
+                lc -= static_cast<int>(entry.len);
+                if (!put(static_cast<int>(entry.lit))) return false;
+                continue;
+            }
+            // A code longer than the table: one of the few it lists.
+            if (!entry.p) return false;
+            unsigned j = 0;
+            for (; j < entry.lit; ++j) {
+                const long long code = codes[entry.p[j]];
+                const int length = static_cast<int>(tinyexr::hufLength(code));
+                while (lc < length && in < inEnd) {
+                    c = c << 8 | *in++;
+                    lc += 8;
+                }
+                if (lc >= length && static_cast<uint64_t>(tinyexr::hufCode(code)) ==
+                                        ((c >> (lc - length)) & ((uint64_t{1} << length) - 1))) {
+                    lc -= length;
+                    if (!put(static_cast<int>(entry.p[j]))) return false;
+                    break;
+                }
+            }
+            if (j == entry.lit) return false;
+        }
+    }
+    // The last codes, shorter than the table's bits, end the stream.
+    const int padding = (8 - bits) & 7;
+    c >>= padding;
+    lc -= padding;
+    while (lc > 0) {
+        const tinyexr::HufDec entry = table[(c << (HUF_DECBITS - lc)) & HUF_DECMASK];
+        if (!entry.len) return false;
+        lc -= static_cast<int>(entry.len);
+        if (!put(static_cast<int>(entry.lit))) return false;
+    }
+    return out - begin == count;
+}
+
 // The library's Huffman stage, on the kept tables, and refusing a block
 // whose codes do not decode to exactly its values (the library would go on
 // with what it had).
@@ -73,11 +201,11 @@ bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsig
         return false;
     const char* at = compressed + 20;
     tinyexr::hufClearDecTable(tables.decoding);
-    if (!tinyexr::hufUnpackEncTable(&at, static_cast<int>(size - 20), least, most, tables.codes)) return false;
+    if (!UnpackCodes(at, compressed + size, least, most, tables.codes)) return false;
     const long long left = static_cast<long long>(size) - (at - compressed);
     if (left < 0 || bits > 8 * left) return false;
     bool decoded = tinyexr::hufBuildDecTable(tables.codes, least, most, tables.decoding) &&
-                   tinyexr::hufDecode(tables.codes, tables.decoding, at, bits, most, count, values);
+                   DecodeHuffman(tables.codes, tables.decoding, at, bits, most, count, values);
     tinyexr::hufFreeDecTable(tables.decoding);
     return decoded;
 }
