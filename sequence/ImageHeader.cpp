@@ -233,23 +233,28 @@ bool ReadExrName(HeaderBytes& bytes, uint64_t& offset, char* name, size_t capaci
     return false;
 }
 
+// A frame's picture is what FFmpeg makes of it: from 0 to the display
+// window's far corner, the data window (the pixels the file holds) placed
+// inside. A header without a display window gives the data window's size.
 ImageSize ReadExr(HeaderBytes& bytes) {
     // Names are at most 31 characters, 255 when the long-names flag is set;
     // the flag is not needed to read either.
     constexpr size_t kNameCapacity = 256;
+    ImageSize data;
     uint64_t offset = 8;
     for (int attribute = 0; attribute < kMaxExrAttributes; ++attribute) {
         char name[kNameCapacity];
         char type[kNameCapacity];
         if (!ReadExrName(bytes, offset, name, sizeof(name))) return {};
-        if (name[0] == 0) return {};  // end of the header, and no data window in it
+        if (name[0] == 0) return data;  // the end of the header
         if (!ReadExrName(bytes, offset, type, sizeof(type))) return {};
         uint8_t sizeField[4];
         if (!bytes.Get(offset, sizeField, sizeof(sizeField))) return {};
         offset += 4;
         const int32_t size = SignedLittle32(sizeField);
         if (size < 0) return {};
-        if (std::strcmp(name, "dataWindow") == 0) {
+        const bool dataWindow = std::strcmp(name, "dataWindow") == 0;
+        if (dataWindow || std::strcmp(name, "displayWindow") == 0) {
             uint8_t box[16];
             if (std::strcmp(type, "box2i") != 0 || size != 16 || !bytes.Get(offset, box, sizeof(box))) return {};
             // The window's corners are both inclusive; computed in 64 bits so
@@ -258,7 +263,9 @@ ImageSize ReadExr(HeaderBytes& bytes) {
             const int64_t yMin = SignedLittle32(box + 4);
             const int64_t xMax = SignedLittle32(box + 8);
             const int64_t yMax = SignedLittle32(box + 12);
-            return SizeOf(xMax - xMin + 1, yMax - yMin + 1);
+            if (!dataWindow) return SizeOf(xMax + 1, yMax + 1);
+            data = SizeOf(xMax - xMin + 1, yMax - yMin + 1);
+            if (!data.known) return {};
         }
         offset += static_cast<uint32_t>(size);
     }

@@ -47,6 +47,9 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
     auto app = Launch(Quoted(FixtureFolder() + L"\\view\\view_0001.exr"));
     ASSERT_TRUE(app);
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    // The video's size, which FFmpeg takes from the display window, not the
+    // 200 x 120 pixels of the data window.
+    EXPECT_NE(app->Summary().find(L"320x180"), std::wstring::npos) << Narrow(app->Summary());
     ASSERT_TRUE(app->Choose(kAlphaCombo, 3));  // Preserve: the clear part shows the checkerboard
     HWND preview = app->Control(kPreviewPanel);
     const RECT picture = PictureIn(preview);

@@ -390,8 +390,13 @@ std::vector<HeaderCase> HandMadeCases() {
         {"BigTIFF with 4-byte offsets", BigTiff(4, TiffSize(kLong8, 1920, 1080)), L".tif", false, 0, 0},
 
         {"EXR data window", Exr({kCompression, DataWindow(0, 0, 1919, 1079)}), L".exr", true, 1920, 1080},
-        {"EXR data window, not display window",
-         Exr({{"displayWindow", "box2i", 16, Box(0, 0, 1919, 1079)}, DataWindow(10, 20, 649, 380)}), L".exr", true, 640, 361},
+        // FFmpeg's picture: the display window from 0, the data window inside it.
+        {"EXR display window around a smaller data window",
+         Exr({DataWindow(10, 20, 649, 380), {"displayWindow", "box2i", 16, Box(0, 0, 1919, 1079)}}), L".exr", true, 1920, 1080},
+        {"EXR display window before the data window",
+         Exr({{"displayWindow", "box2i", 16, Box(0, 0, 1919, 1079)}, DataWindow(10, 20, 649, 380)}), L".exr", true, 1920, 1080},
+        {"EXR display window not at the origin",
+         Exr({DataWindow(100, 50, 1919, 1079), {"displayWindow", "box2i", 16, Box(100, 50, 1919, 1079)}}), L".exr", true, 1920, 1080},
         {"EXR window with a negative origin", Exr({DataWindow(-100, -50, 1819, 1029)}), L".exr", true, 1920, 1080},
         {"EXR window at the bottom of int32", Exr({DataWindow(INT_MIN, INT_MIN, INT_MIN + 640, INT_MIN + 360)}), L".exr", true, 641, 361},
         {"EXR window spanning all of int32", Exr({DataWindow(INT_MIN, 0, INT_MAX, 1079)}), L".exr", false, 0, 0},
