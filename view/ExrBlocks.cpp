@@ -51,8 +51,10 @@ bool ExrScanlineBlocks::Open(const uint8_t* bytes, size_t size, const EXRHeader&
     if (dataWidth_ <= 0 || dataHeight_ <= 0) return false;
     size_t pixelBytes = 0;
     channelStarts_.clear();
+    channelBytes_.clear();
     for (int c = 0; c < header.num_channels; ++c) {
         channelStarts_.push_back(pixelBytes * static_cast<size_t>(dataWidth_));
+        channelBytes_.push_back(SampleBytes(header.pixel_types[c]) * static_cast<size_t>(dataWidth_));
         pixelBytes += SampleBytes(header.pixel_types[c]);
     }
     lineBytes_ = pixelBytes * static_cast<size_t>(dataWidth_);
@@ -62,8 +64,8 @@ bool ExrScanlineBlocks::Open(const uint8_t* bytes, size_t size, const EXRHeader&
     return header.header_len > 0 && table_ <= size && (size - table_) / 8 >= static_cast<size_t>(blocks_);
 }
 
-const uint8_t* ExrScanlineBlocks::BlockOfRow(int32_t row) {
-    if (failed_ || row < 0 || row >= dataHeight_) return nullptr;
+const uint8_t* ExrScanlineBlocks::Samples(int32_t row, int c) {
+    if (failed_ || row < 0 || row >= dataHeight_ || c < 0 || c >= header_->num_channels) return nullptr;
     const int32_t block = row / linesPerBlock_;
     if (block != expanded_) {
         expanded_ = -1;
@@ -72,8 +74,14 @@ const uint8_t* ExrScanlineBlocks::BlockOfRow(int32_t row) {
             return nullptr;
         }
         expanded_ = block;
+        expandedLines_ = std::min(linesPerBlock_, dataHeight_ - block * linesPerBlock_);
     }
-    return block_ + static_cast<size_t>(row % linesPerBlock_) * lineBytes_;
+    const size_t line = static_cast<size_t>(row % linesPerBlock_);
+    const size_t channel = static_cast<size_t>(c);
+    // PIZ leaves each channel's lines together; the others, each line's channels.
+    if (header_->compression_type == TINYEXR_COMPRESSIONTYPE_PIZ)
+        return block_ + channelStarts_[channel] * static_cast<size_t>(expandedLines_) + line * channelBytes_[channel];
+    return block_ + line * lineBytes_ + channelStarts_[channel];
 }
 
 // A block starts with its first line's number and its length; it must be
@@ -97,8 +105,7 @@ bool ExrScanlineBlocks::Expand(int32_t block) {
             return true;
         case TINYEXR_COMPRESSIONTYPE_RLE: return ExpandRleBlock(block_, size, src, length);
         case TINYEXR_COMPRESSIONTYPE_PIZ:
-            return ExpandPizBlock(pizTables_, reinterpret_cast<unsigned short*>(work_), block_, size, src, length,
-                                  *header_, dataWidth_, lines);
+            return ExpandPizBlock(pizTables_, block_, size, src, length, *header_, dataWidth_, lines);
         default: return ExpandZip(src, length, size);
     }
 }

@@ -12,11 +12,9 @@
 // A scanline OpenEXR file's pixel blocks, expanded one at a time as the
 // picture's rows are made: the frame never exists whole in memory, only the
 // file's bytes and one block, which stays in the processor's cache while
-// its rows are turned into pixels. A block holds, for each of its lines,
-// each channel's samples in turn (little-endian), as the file keeps them.
-// Compressions NONE, RLE, ZIPS, ZIP and PIZ; channels sampled on every
-// pixel. Any bytes at all are safe: a block that does not expand to its
-// size is refused.
+// its rows are turned into pixels. Compressions NONE, RLE, ZIPS, ZIP and
+// PIZ; channels sampled on every pixel. Any bytes at all are safe: a block
+// that does not expand to its size is refused.
 class ExrScanlineBlocks {
 public:
     ExrScanlineBlocks() = default;
@@ -30,14 +28,10 @@ public:
     // does not fit in the file.
     bool Open(const uint8_t* bytes, size_t size, const EXRHeader& header);
 
-    int32_t LinesPerBlock() const { return linesPerBlock_; }
-    // Bytes of one line of the block, every channel.
-    size_t LineBytes() const { return lineBytes_; }
-    // Where channel c's samples start within a line.
-    size_t ChannelStart(int c) const { return channelStarts_[static_cast<size_t>(c)]; }
-    // The block holding data-window row `row` (counted from the data
-    // window's top), expanded; null when the file is damaged there.
-    const uint8_t* BlockOfRow(int32_t row);
+    // Channel c's samples of data-window row `row` (counted from the data
+    // window's top), from its block expanded; null when the file is damaged
+    // there. Rows are best asked for in order: a block is expanded once.
+    const uint8_t* Samples(int32_t row, int c);
 
 private:
     bool Expand(int32_t block);
@@ -51,19 +45,21 @@ private:
     int32_t linesPerBlock_ = 1;
     int32_t dataWidth_ = 0, dataHeight_ = 0, dataTop_ = 0;
     size_t lineBytes_ = 0;
-    std::vector<size_t> channelStarts_;
+    std::vector<size_t> channelStarts_;  // where each channel starts within a line
+    std::vector<size_t> channelBytes_;   // each channel's bytes in a line
     bool MakeRoom();
 
     // One block of memory, kept between frames (see FrameScratch) rather
     // than taken from the heap, which would hold on to it once the window
     // is idle: PIZ's tables, the expanded block, and the block as the
     // compression leaves it (ZIP's before its bytes are put back in order,
-    // PIZ's values).
+    // what PIZ's Huffman stage leaves).
     std::unique_ptr<ScratchBlock> memory_;
     void* pizTables_ = nullptr;
     uint8_t* block_ = nullptr;
     uint8_t* work_ = nullptr;
     int32_t expanded_ = -1;  // the block in block_
+    int32_t expandedLines_ = 0;
     bool failed_ = false;
     z_stream zip_{};
     bool zipReady_ = false;

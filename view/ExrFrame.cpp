@@ -223,12 +223,13 @@ public:
         const int32_t inData = y - dataTop_;
         std::array<const unsigned char*, 4> starts{};
         if (blocks_) {
-            const uint8_t* line = blocks_->BlockOfRow(inData);
-            if (!line) {
-                damaged_ = true;
-                return;
+            for (size_t k = 0; k < components_.size(); ++k) {
+                starts[k] = blocks_->Samples(inData, components_[k].channel);
+                if (!starts[k]) {
+                    damaged_ = true;
+                    return;
+                }
             }
-            for (size_t k = 0; k < components_.size(); ++k) starts[k] = line + blocks_->ChannelStart(components_[k].channel);
             Convert(starts, dataWidth_, out + dataLeft_);
             return;
         }

@@ -38,6 +38,10 @@ struct PizTables {
     tinyexr::HufDec* decoding;
     unsigned short* lut;
     unsigned char* bitmap;
+    // The short codes' entries, four bytes each (length, then the symbol):
+    // a quarter of the library's table, so that the look-up made for every
+    // value mostly finds it in the processor's nearest cache.
+    uint32_t* shortCodes;
 
     explicit PizTables(void* memory) {
         auto* at = static_cast<unsigned char*>(memory);
@@ -48,6 +52,8 @@ struct PizTables {
         at += sizeof(tinyexr::HufDec) * tinyexr::HUF_DECSIZE;
         lut = reinterpret_cast<unsigned short*>(at);
         at += sizeof(unsigned short) * tinyexr::USHORT_RANGE;
+        shortCodes = reinterpret_cast<uint32_t*>(at);
+        at += sizeof(uint32_t) * tinyexr::HUF_DECSIZE;
         bitmap = at;
     }
 };
@@ -56,7 +62,8 @@ struct PizTables {
 
 size_t ExrPizTablesBytes() {
     return sizeof(long long) * tinyexr::HUF_ENCSIZE + sizeof(tinyexr::HufDec) * tinyexr::HUF_DECSIZE +
-           sizeof(unsigned short) * tinyexr::USHORT_RANGE + tinyexr::BITMAP_SIZE;
+           sizeof(unsigned short) * tinyexr::USHORT_RANGE + sizeof(uint32_t) * tinyexr::HUF_DECSIZE +
+           tinyexr::BITMAP_SIZE;
 }
 
 namespace {
@@ -115,8 +122,8 @@ bool UnpackCodes(const char*& at, const char* end, int least, int most, long lon
 // The library's Huffman decoding with the same tables, taking its bits up
 // to eight bytes at a time instead of one at a time. False where the
 // library's would fail.
-bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const char* compressed, int bits,
-                   int runCode, int count, unsigned short* out) {
+bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const uint32_t* shortCodes,
+                   const char* compressed, int bits, int runCode, int count, unsigned short* out) {
     using tinyexr::HUF_DECBITS;
     using tinyexr::HUF_DECMASK;
     uint64_t c = 0;
@@ -150,12 +157,14 @@ bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const c
             lc += 8;
         }
         while (lc >= HUF_DECBITS) {
-            const tinyexr::HufDec entry = table[(c >> (lc - HUF_DECBITS)) & HUF_DECMASK];
-            if (entry.len) {
-                lc -= static_cast<int>(entry.len);
-                if (!put(static_cast<int>(entry.lit))) return false;
+            const size_t index = (c >> (lc - HUF_DECBITS)) & HUF_DECMASK;
+            const uint32_t shortCode = shortCodes[index];
+            if (shortCode & 0xFF) {
+                lc -= static_cast<int>(shortCode & 0xFF);
+                if (!put(static_cast<int>(shortCode >> 8))) return false;
                 continue;
             }
+            const tinyexr::HufDec& entry = table[index];
             // A code longer than the table: one of the few it lists.
             if (!entry.p) return false;
             unsigned j = 0;
@@ -204,8 +213,12 @@ bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsig
     if (!UnpackCodes(at, compressed + size, least, most, tables.codes)) return false;
     const long long left = static_cast<long long>(size) - (at - compressed);
     if (left < 0 || bits > 8 * left) return false;
-    bool decoded = tinyexr::hufBuildDecTable(tables.codes, least, most, tables.decoding) &&
-                   DecodeHuffman(tables.codes, tables.decoding, at, bits, most, count, values);
+    bool decoded = tinyexr::hufBuildDecTable(tables.codes, least, most, tables.decoding);
+    if (decoded) {
+        for (int i = 0; i < tinyexr::HUF_DECSIZE; ++i)
+            tables.shortCodes[i] = tables.decoding[i].len | static_cast<uint32_t>(tables.decoding[i].lit) << 8;
+        decoded = DecodeHuffman(tables.codes, tables.decoding, tables.shortCodes, at, bits, most, count, values);
+    }
     tinyexr::hufFreeDecTable(tables.decoding);
     return decoded;
 }
@@ -214,10 +227,20 @@ bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsig
 
 // The library's PIZ expansion step by step (bitmap, Huffman, wavelets,
 // look-up table), on tables kept for the frame.
-bool ExpandPizBlock(void* tableMemory, unsigned short* values, uint8_t* dst, size_t dstSize, const uint8_t* src,
-                    size_t srcSize, const EXRHeader& header, int32_t width, int32_t lines) {
+bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize,
+                    const EXRHeader& header, int32_t width, int32_t lines) {
+    auto* values = reinterpret_cast<unsigned short*>(dst);
     if (srcSize == dstSize) {
-        std::memcpy(dst, src, dstSize);
+        // Stored as it is: each line, each channel's samples in turn.
+        const uint8_t* line = src;
+        uint8_t* channel = dst;
+        for (int c = 0; c < header.num_channels; ++c) {
+            const size_t bytes = static_cast<size_t>(width) * (header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 2 : 4);
+            for (int32_t y = 0; y < lines; ++y)
+                std::memcpy(channel + static_cast<size_t>(y) * bytes, line + static_cast<size_t>(y) * (dstSize / static_cast<size_t>(lines)), bytes);
+            channel += bytes * static_cast<size_t>(lines);
+            line += bytes;
+        }
         return true;
     }
     if (srcSize < 8 || dstSize % 2 || dstSize / 2 > 0x7FFFFFFF) return false;
@@ -244,25 +267,15 @@ bool ExpandPizBlock(void* tableMemory, unsigned short* values, uint8_t* dst, siz
     const int count = static_cast<int>(dstSize / 2);
     if (!ExpandHuffman(tables, reinterpret_cast<const char*>(at), static_cast<size_t>(length), values, count))
         return false;
-    // Each channel's samples of the whole block lie together, channel after channel.
-    std::vector<unsigned short*> starts;
+    // Each channel's samples of the whole block lie together, channel after
+    // channel, and stay so: the reader takes its rows from there.
     unsigned short* next = values;
     for (int c = 0; c < header.num_channels; ++c) {
         const int shorts = header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 1 : 2;
-        starts.push_back(next);
         for (int part = 0; part < shorts; ++part)
             tinyexr::wav2Decode(next + part, width, shorts, lines, width * shorts, largest);
         next += static_cast<size_t>(width) * static_cast<size_t>(lines) * static_cast<size_t>(shorts);
     }
     tinyexr::applyLut(tables.lut, values, count);
-    // Back to the file's own order: each line, each channel's samples.
-    uint8_t* out = dst;
-    for (int32_t y = 0; y < lines; ++y) {
-        for (int c = 0; c < header.num_channels; ++c) {
-            const size_t shorts = static_cast<size_t>(width) * (header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 1 : 2);
-            std::memcpy(out, starts[static_cast<size_t>(c)] + static_cast<size_t>(y) * shorts, shorts * 2);
-            out += shorts * 2;
-        }
-    }
     return true;
 }

@@ -10,10 +10,12 @@
 // samples in turn, little-endian. False when src does not expand to that.
 bool ExpandRleBlock(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize);
 
-// What a PIZ block's expansion works in besides the block: about 0.9 MB of
+// What a PIZ block's expansion works in besides the block: about 1 MB of
 // tables, which the caller provides (aligned for 8-byte values) once for
 // all the blocks of a frame. Made for each block, as the library does, they
-// cost more than the decoding itself. values takes dstSize bytes.
+// cost more than the decoding itself. Unlike the others, a PIZ block comes
+// out channel after channel: each channel's samples of every line of the
+// block, line after line (as PIZ keeps them, saving a pass to reorder them).
 size_t ExrPizTablesBytes();
-bool ExpandPizBlock(void* tables, unsigned short* values, uint8_t* dst, size_t dstSize, const uint8_t* src,
-                    size_t srcSize, const EXRHeader& header, int32_t width, int32_t lines);
+bool ExpandPizBlock(void* tables, uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize,
+                    const EXRHeader& header, int32_t width, int32_t lines);

@@ -92,6 +92,13 @@ std::wstring Lowercase(std::wstring text) {
     return text;
 }
 
+bool SameSize(const std::wstring& a, const std::wstring& b) {
+    WIN32_FILE_ATTRIBUTE_DATA first{}, second{};
+    return GetFileAttributesExW(a.c_str(), GetFileExInfoStandard, &first) &&
+           GetFileAttributesExW(b.c_str(), GetFileExInfoStandard, &second) &&
+           first.nFileSizeLow == second.nFileSizeLow && first.nFileSizeHigh == second.nFileSizeHigh;
+}
+
 class ThemeTest : public AppTest {
 protected:
     // The pictures kept here are the README's: they show folders a user
@@ -104,9 +111,13 @@ protected:
         framesWritten = WriteBarFrames(kFramesFolder, L"shot_", 1, 120, 640, 360);
         CreateDirectoryW(L"C:\\FFmpeg", nullptr);
         CreateDirectoryW(L"C:\\FFmpeg\\bin", nullptr);
-        DeleteFileW(kFfmpeg);
+        // A copy, not a hard link: Wine refuses to delete or replace a file
+        // while the same file runs under another name, and other tests run
+        // the built ffmpeg.exe at the same time. A copy a run before this one
+        // could not delete is the same program, and does.
         const std::wstring built = FolderOf(AppPath()) + L"\\ffmpeg.exe";
-        ffmpegPlaced = CreateHardLinkW(kFfmpeg, built.c_str(), nullptr) || CopyFileW(built.c_str(), kFfmpeg, FALSE);
+        DeleteFileW(kFfmpeg);
+        ffmpegPlaced = CopyFileW(built.c_str(), kFfmpeg, FALSE) || SameSize(built, kFfmpeg);
     }
     static void TearDownTestSuite() {
         RemoveTree(kFramesFolder);

@@ -12,6 +12,7 @@
 #include <half.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -54,7 +55,17 @@ struct Picture {
     Imf::PixelType type = Imf::HALF;
     bool tiled = false;
     Imf::LineOrder order = Imf::INCREASING_Y;
+    bool noise = false;  // values compression hardly shrinks: PIZ stores its blocks as they are
 };
+
+float Noise(int x, int y, int channel) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(channel) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h % 60000u) / 40000.0f;
+}
 
 const char* ChannelName(Layout layout, int c) {
     if (layout == Layout::Luma) return "Y";
@@ -82,8 +93,9 @@ bool Write(const std::string& path, const Picture& picture, Imf::Compression com
                 for (int x = 0; x < w; ++x) {
                     const int px = x + picture.data.min.x, py = y + picture.data.min.y;
                     // Luminance carries the green ramp: dark to past white.
-                    const float value = Value(px, py, picture.layout == Layout::Luma ? 1 : c, picture.width,
-                                              picture.height);
+                    const float value = picture.noise ? Noise(px, py, c)
+                                                      : Value(px, py, picture.layout == Layout::Luma ? 1 : c,
+                                                              picture.width, picture.height);
                     halves[c][size_t(y) * w + x] = half(value);
                     floats[c][size_t(y) * w + x] = value;
                 }
@@ -153,6 +165,10 @@ int main(int argc, char** argv) {
     decreasing.order = Imf::DECREASING_Y;
     for (const Compressed& c : {kCompressions[3], kCompressions[4]})
         ok &= Write(folder + "/decreasing_" + c.name + ".exr", decreasing, c.compression);
+    Picture noise = Whole(70, 50);
+    noise.noise = true;
+    for (const Compressed& c : {kCompressions[0], kCompressions[3], kCompressions[4]})
+        ok &= Write(folder + "/noise_" + c.name + ".exr", noise, c.compression);
     Picture full = Whole(70, 50);
     full.type = Imf::FLOAT;
     ok &= Write(folder + "/float_zip.exr", full, Imf::ZIP_COMPRESSION);

@@ -64,6 +64,15 @@ TEST(ExrFrame, EveryLosslessCompressionScanlineOrTiledGivesTheSamePicture) {
         ASSERT_TRUE(image.Read()) << std::string(image.problem.begin(), image.problem.end());
         EXPECT_TRUE(image.argb == reference.argb);
     }
+    // Noise: PIZ would make its blocks larger and stores them as they are.
+    const FrameImage noise = Read(Fixture("noise_none.exr"));
+    ASSERT_TRUE(noise.Read());
+    for (const char* name : {"noise_zip.exr", "noise_piz.exr"}) {
+        SCOPED_TRACE(name);
+        const FrameImage image = Read(Fixture(name));
+        ASSERT_TRUE(image.Read()) << std::string(image.problem.begin(), image.problem.end());
+        EXPECT_TRUE(image.argb == noise.argb);
+    }
 }
 
 TEST(ExrFrame, CompressionsItDoesNotReadAreNamed) {

@@ -72,12 +72,13 @@ TEST(ProbeImageSize, ExrAndTgaSequencesShowTheirSize) {
         const std::wstring number = std::to_wstring(i);
         ASSERT_TRUE(WriteBytes(folder / (L"beauty.000" + number + L".exr"), ExrFrame(0, 0, 1920, 1080)));
         ASSERT_TRUE(WriteBytes(folder / (L"matte_000" + number + L".TGA"), TgaFrame(1920, 1080)));
-        // The data window, not the display window, is the picture ffmpeg reads.
-        ASSERT_TRUE(WriteBytes(folder / (L"crop_" + number + L".exr"), ExrFrame(-20, 35, 641, 361)));
+        // The display window is the picture ffmpeg.exe makes, the data window
+        // placed inside it.
+        ASSERT_TRUE(WriteBytes(folder / (L"crop_" + number + L".exr"), ExrFrame(20, 35, 641, 361)));
     }
     struct Case { const wchar_t* chosen; uint32_t width, height; };
     for (const Case& c : {Case{L"beauty.0002.exr", 1920, 1080}, Case{L"matte_0003.TGA", 1920, 1080},
-                          Case{L"crop_1.exr", 641, 361}}) {
+                          Case{L"crop_1.exr", 1920, 1080}}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.chosen)));
         const SequenceRecord record = DetectSequence(folder / c.chosen);
         ASSERT_TRUE(record.loaded);
@@ -105,8 +106,8 @@ TEST(ProbeImageSize, ReadsAFrameARendererStillHoldsOpenForWriting) {
         ASSERT_TRUE(writer.Valid());
         uint32_t width = 0, height = 0;
         ProbeImageSize(path, width, height);
-        EXPECT_EQ(width, path == exr ? 1280u : 64u);
-        EXPECT_EQ(height, path == exr ? 720u : 48u);
+        EXPECT_EQ(width, path == exr ? 1920u : 64u);
+        EXPECT_EQ(height, path == exr ? 1080u : 48u);
     }
 }
 
