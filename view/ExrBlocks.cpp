@@ -5,7 +5,6 @@
 
 #include "view/TinyExr.h"
 
-
 namespace {
 
 uint32_t Little32(const uint8_t* at) {
@@ -117,7 +116,8 @@ bool ExrScanlineBlocks::MakeRoom() {
     const size_t tables = header_->compression_type == TINYEXR_COMPRESSIONTYPE_PIZ ? rounded(ExrPizTablesBytes()) : 0;
     const size_t block = rounded(static_cast<size_t>(linesPerBlock_) * lineBytes_);
     // Whole megabytes, so that every frame of a sequence takes the same one.
-    const size_t total = (tables + 2 * block + kSmallestScratchBlock - 1) / kSmallestScratchBlock * kSmallestScratchBlock;
+    const size_t total =
+        (tables + 2 * block + kSmallestScratchBlock - 1) / kSmallestScratchBlock * kSmallestScratchBlock;
     memory_ = std::make_unique<ScratchBlock>(total);
     uint8_t* at = memory_->Data();
     if (!at) return false;

@@ -23,9 +23,11 @@ std::mutex& Lock() {
     return lock;
 }
 
+// Never destroyed: blocks still kept when the program ends stay in it, and
+// are not taken for lost.
 std::vector<Kept>& Blocks() {
-    static std::vector<Kept> blocks;
-    return blocks;
+    static auto* blocks = new std::vector<Kept>;
+    return *blocks;
 }
 
 }  // namespace

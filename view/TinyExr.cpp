@@ -1,7 +1,8 @@
 // The OpenEXR reader's implementation, compiled once, with zlib for ZIP and
-// ZIPS. A frame's chunks are decoded on as many threads as there are cores:
-// a step to a frame not yet decoded waits for one frame, not for one core.
-// The library's own warnings are not this program's.
+// ZIPS. Its whole-frame load, which the tiled files take, spreads a frame's
+// chunks over every core; scanline files are expanded a block at a time
+// (view/ExrBlocks) with its block decoders, below. The library's own
+// warnings are not this program's.
 #include <cstddef>
 
 #include "view/FrameScratch.h"
@@ -20,10 +21,8 @@ static void* malloc(size_t size) { return TakeScratch(size); }
 
 #include "view/TinyExr.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 bool ExpandRleBlock(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize) {
     if (dstSize > 0x7FFFFFFF || srcSize > 0x7FFFFFFF) return false;
@@ -235,9 +234,11 @@ bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8
         const uint8_t* line = src;
         uint8_t* channel = dst;
         for (int c = 0; c < header.num_channels; ++c) {
-            const size_t bytes = static_cast<size_t>(width) * (header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 2 : 4);
+            const size_t sample = header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 2 : 4;
+            const size_t bytes = static_cast<size_t>(width) * sample;
             for (int32_t y = 0; y < lines; ++y)
-                std::memcpy(channel + static_cast<size_t>(y) * bytes, line + static_cast<size_t>(y) * (dstSize / static_cast<size_t>(lines)), bytes);
+                std::memcpy(channel + static_cast<size_t>(y) * bytes,
+                            line + static_cast<size_t>(y) * (dstSize / static_cast<size_t>(lines)), bytes);
             channel += bytes * static_cast<size_t>(lines);
             line += bytes;
         }
