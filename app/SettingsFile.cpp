@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SettingsPlace.h"
+#include "export/EncoderDiscovery.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ std::wstring settingsPathCache;
 
 void WriteInteger(const wchar_t* key, int32_t value, const std::wstring& path) {
     WritePrivateProfileStringW(kSection, key, std::to_wstring(value).c_str(), path.c_str());
-}
-
-std::wstring ProgramFolder() {
-    // The program may be installed deep: the buffer grows until the name fits.
-    std::vector<wchar_t> path(512);
-    DWORD length = 0;
-    while ((length = GetModuleFileNameW(NULL, path.data(), static_cast<DWORD>(path.size()))) >= path.size() &&
-           path.size() < 65536)
-        path.resize(path.size() * 2);
-    const std::wstring program(path.data(), length < path.size() ? length : 0);
-    const size_t separator = program.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) return std::wstring();
-    // A drive's root keeps its separator: C:\ names a folder, C: does not.
-    return program.substr(0, separator == 2 && program[1] == L':' ? separator + 1 : separator);
 }
 
 // The roaming application-data folder, of whatever length.

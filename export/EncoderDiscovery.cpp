@@ -22,7 +22,8 @@ std::wstring SearchPathForEncoder() {
     return std::wstring(found.data(), length);
 }
 
-// The program's own folder, however deep it is installed.
+}  // namespace
+
 std::wstring ProgramFolder() {
     std::vector<wchar_t> path(512);
     DWORD length = 0;
@@ -35,8 +36,6 @@ std::wstring ProgramFolder() {
     // A drive's root keeps its separator: C:\ names a folder, C: does not.
     return program.substr(0, separator == 2 && program[1] == L':' ? separator + 1 : separator);
 }
-
-}  // namespace
 
 std::wstring FindEncoder(const std::wstring& chosen) {
     const std::wstring folder = ProgramFolder();

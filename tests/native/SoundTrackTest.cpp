@@ -113,27 +113,30 @@ TEST(SoundFiles, SummaryPart) {
 }
 
 // What FFmpeg printed for "ffmpeg -hide_banner -nostdin -i FILE" (Debian's
-// 5.1; 4.1 words these lines the same).
+// 5.1; 4.1 words these lines the same). Every such run ends with FFmpeg's
+// complaint that it was named no output file; the reader knows that line by
+// how it begins, which is all of it these transcripts keep.
 TEST(SoundProbeReading, FfmpegsAnswers) {
+    const std::string noOutput = "At least one output file must be";
     const std::string wav =
         "Guessed Channel Layout for Input Stream #0.0 : mono\n"
         "Input #0, wav, from '/t/dialogue.wav':\n"
         "  Metadata:\n"
         "    encoder         : Lavf59.27.100\n"
         "  Duration: 00:00:10.00, bitrate: 705 kb/s\n"
-        "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, mono, s16, 705 kb/s\n"
-        "At least one output file must be specified\n";
+        "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, mono, s16, 705 kb/s\n" +
+        noOutput + "\n";
     const std::string mp3WithCover =
         "Input #0, mp3, from 'C:\\a\\song.mp3':\r\n"
         "  Duration: 01:02:03.45, start: 0.025057, bitrate: 128 kb/s\r\n"
         "    Stream #0:0: Video: mjpeg (Baseline), yuvj420p(pc), 500x500, 90k tbr (attached pic)\r\n"
-        "    Stream #0:1(eng): Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n"
-        "At least one output file must be specified\r\n";
+        "    Stream #0:1(eng): Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n" +
+        noOutput + "\r\n";
     const std::string picture =
         "Input #0, png_pipe, from '/t/pic.png':\n"
         "  Duration: N/A, bitrate: N/A\n"
-        "  Stream #0:0: Video: png, rgb24(pc), 16x16 [SAR 1:1 DAR 1:1], 25 fps, 25 tbr, 25 tbn\n"
-        "At least one output file must be specified\n";
+        "  Stream #0:0: Video: png, rgb24(pc), 16x16 [SAR 1:1 DAR 1:1], 25 fps, 25 tbr, 25 tbn\n" +
+        noOutput + "\n";
     struct Case {
         const char* what;
         std::string output, path;
@@ -148,7 +151,7 @@ TEST(SoundProbeReading, FfmpegsAnswers) {
          "Invalid data found when processing input"},
         {"a missing file", "C:\\t\\gone.wav: No such file or directory\r\n", "C:\\t\\gone.wav", false, -1,
          "No such file or directory"},
-        {"a reason without the name", "something odd happened\nAt least one output file must be specified\n",
+        {"a reason without the name", "something odd happened\n" + noOutput + "\n",
          "/t/x.wav", false, -1, "something odd happened"},
         {"nothing at all", "", "/t/x.wav", false, -1, "FFmpeg could not read it"},
     };
