@@ -12,6 +12,7 @@
 #include "app/WindowTexts.h"
 #include "appearance/GdiObjects.h"
 #include "export/ExportJob.h"
+#include "export/ExtendedLengthPath.h"
 #include "export/SoundProbeRun.h"
 #include "export/Utf8Text.h"
 
@@ -62,14 +63,17 @@ const SoundTrack& ChosenSound() { return chosen; }
 
 void ChooseSoundFile() {
     if (!currentSequence.loaded) return;
-    std::vector<wchar_t> file(MAX_PATH, L'\0');
+    // Room for the longest path Windows has, as every dialog here gives.
+    std::vector<wchar_t> file(kLongestPathBuffer, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = mainWindow;
     dialog.lpstrFilter = kSoundFilter;
     dialog.lpstrFile = file.data();
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrInitialDir = currentSequence.folder.c_str();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // A start folder of MAX_PATH or more crashes Wine's dialog: it then
+    // starts where it last was, as the save dialog does.
+    if (currentSequence.folder.size() < MAX_PATH) dialog.lpstrInitialDir = currentSequence.folder.c_str();
     dialog.lpstrTitle = L"Choose the sound for the video";
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     if (GetOpenFileNameW(&dialog)) AttachSoundFile(file.data());

@@ -139,5 +139,25 @@ TEST_F(LongPathTest, ADeepFrameHandedOverOpensAndANameNoWindowsCanHoldIsCalledTo
     KeepPicture(app->Handle(), L"long_path_too_long");
 }
 
+// Add Sound… from a deep render tree: its dialog opens (Wine's crashes when
+// told to start in a folder of 260 characters or more), and a cancel
+// changes nothing.
+TEST_F(LongPathTest, TheSoundDialogOpensFromADeepRenderTree) {
+    const std::wstring folder = DeepFolder(root.path, 300);
+    ASSERT_TRUE(WriteBarFrames(folder, L"deep_", 1, 4, 160, 90));
+    auto app = Launch(Quoted(folder + L"\\" + FrameName(L"deep_", 1)));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    const std::wstring summary = app->Summary();
+
+    app->PostClick(kSoundButton);
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Choose the sound for the video", kStateTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << DescribeTopLevels(app->ProcessId());
+    ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(Closes(dialog));
+    EXPECT_EQ(app->Summary(), summary);
+    EXPECT_EQ(app->Status(), kLoadedText);
+}
+
 }  // namespace
 }  // namespace e2e
