@@ -145,10 +145,10 @@ void DecodeWorkers::Run(Worker* self) {
             std::lock_guard<std::mutex> guard(lock_);
             for (size_t i = 0; i < batch.size(); ++i) {
                 const DecodeJob& job = batch[i];
-                auto self = std::find_if(working_.begin(), working_.end(), [&](const DecodeJob& other) {
+                auto under = std::find_if(working_.begin(), working_.end(), [&](const DecodeJob& other) {
                     return other.generation == job.generation && other.index == job.index;
                 });
-                if (self != working_.end()) working_.erase(self);
+                if (under != working_.end()) working_.erase(under);
                 if (stopping_ || job.generation != generation_.load()) continue;
                 results_.push_back(DecodeResult{job.generation, job.index, std::move(frames[i].pixels),
                                                 std::move(frames[i].problem), decodeMs});

@@ -68,6 +68,7 @@ const uint8_t* ExrScanlineBlocks::Samples(int32_t row, int c) {
     const int32_t block = row / linesPerBlock_;
     if (block != expanded_) {
         expanded_ = -1;
+        indexes_ = PizIndexes{};
         if (!Expand(block)) {
             failed_ = true;
             return nullptr;
@@ -104,7 +105,7 @@ bool ExrScanlineBlocks::Expand(int32_t block) {
             return true;
         case TINYEXR_COMPRESSIONTYPE_RLE: return ExpandRleBlock(block_, size, src, length);
         case TINYEXR_COMPRESSIONTYPE_PIZ:
-            return ExpandPizBlock(pizTables_, block_, size, src, length, *header_, dataWidth_, lines);
+            return ExpandPizBlock(pizTables_, block_, size, src, length, *header_, dataWidth_, lines, &indexes_);
         default: return ExpandZip(src, length, size);
     }
 }

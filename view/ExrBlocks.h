@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "view/FrameScratch.h"
+#include "view/TinyExr.h"
 
 // A scanline OpenEXR file's pixel blocks, expanded one at a time as the
 // picture's rows are made: the frame never exists whole in memory, only the
@@ -32,6 +33,12 @@ public:
     // window's top), from its block expanded; null when the file is damaged
     // there. Rows are best asked for in order: a block is expanded once.
     const uint8_t* Samples(int32_t row, int c);
+    // The samples of the block the last row asked for lies in are indexes
+    // into this table (a PIZ block of halves); null when they are the
+    // values themselves. Valid until a row of another block is asked for.
+    const PizIndexes* Indexes() const { return indexes_.values ? &indexes_ : nullptr; }
+    // The block the last row asked for lies in; -1 before any.
+    int32_t Block() const { return expanded_; }
 
 private:
     bool Expand(int32_t block);
@@ -60,6 +67,7 @@ private:
     uint8_t* work_ = nullptr;
     int32_t expanded_ = -1;  // the block in block_
     int32_t expandedLines_ = 0;
+    PizIndexes indexes_;
     bool failed_ = false;
     z_stream zip_{};
     bool zipReady_ = false;

@@ -230,7 +230,9 @@ public:
                     return;
                 }
             }
-            Convert(starts, dataWidth_, out + dataLeft_);
+            const PizIndexes* indexes = blocks_->Indexes();
+            if (indexes && blocks_->Block() != lookupsBlock_) MakeLookups(*indexes);
+            Convert(starts, dataWidth_, out + dataLeft_, indexes != nullptr);
             return;
         }
         if (!header_.tiled) {
@@ -267,15 +269,38 @@ private:
         return starts;
     }
 
-    // count pixels into out, from each component's samples at starts: one
-    // component at a time, each a pass without branches over a row that
-    // stays in the cache.
-    void Convert(const std::array<const unsigned char*, 4>& starts, int32_t count, uint32_t* out) const {
+    // Each component's 8 bits for every index of a PIZ block's table, and
+    // for an index past it (which stands for 0): one look-up a sample, as
+    // for a half, into a table as large as the block has values.
+    void MakeLookups(const PizIndexes& indexes) {
+        lookupsBlock_ = blocks_->Block();
+        beyond_ = indexes.largest + 1u;
+        for (size_t k = 0; k < components_.size(); ++k) {
+            std::vector<uint8_t>& lookup = lookups_[k];
+            if (lookup.size() < beyond_ + 1) lookup.resize(beyond_ + 1);
+            const uint8_t* table = components_[k].table;
+            for (uint32_t i = 0; i < beyond_; ++i) lookup[i] = table[indexes.values[i]];
+            lookup[beyond_] = table[0];
+        }
+    }
+
+    // count pixels into out, from each component's samples at starts (the
+    // indexes of MakeLookups when indexed): one component at a time, each a
+    // pass without branches over a row that stays in the cache.
+    void Convert(const std::array<const unsigned char*, 4>& starts, int32_t count, uint32_t* out,
+                 bool indexed = false) const {
         for (int32_t x = 0; x < count; ++x) out[x] = background_;
         for (size_t k = 0; k < components_.size(); ++k) {
             const Component& part = components_[k];
             const unsigned char* in = starts[k];
-            if (part.half) {
+            if (indexed) {
+                const uint8_t* lookup = lookups_[k].data();
+                for (int32_t x = 0; x < count; ++x) {
+                    uint16_t index;
+                    std::memcpy(&index, in + static_cast<size_t>(x) * 2, 2);
+                    out[x] |= static_cast<uint32_t>(lookup[std::min<uint32_t>(index, beyond_)]) << part.shift;
+                }
+            } else if (part.half) {
                 for (int32_t x = 0; x < count; ++x) {
                     uint16_t h;
                     std::memcpy(&h, in + static_cast<size_t>(x) * 2, 2);
@@ -300,6 +325,9 @@ private:
     std::vector<Component> components_;
     int32_t dataLeft_ = 0, dataTop_ = 0, dataWidth_ = 0, dataHeight_ = 0;
     std::vector<std::vector<int>> tileRows_;  // tiled: the tiles of each row of tiles
+    std::array<std::vector<uint8_t>, 4> lookups_;  // MakeLookups', by component
+    int32_t lookupsBlock_ = -1;
+    uint32_t beyond_ = 0;
     bool damaged_ = false;
 };
 

@@ -21,8 +21,8 @@ static void* malloc(size_t size) { return TakeScratch(size); }
 
 #include "view/TinyExr.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 bool ExpandRleBlock(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize) {
     if (dstSize > 0x7FFFFFFF || srcSize > 0x7FFFFFFF) return false;
@@ -31,60 +31,82 @@ bool ExpandRleBlock(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t src
 
 namespace {
 
+// Codes up to this long are decoded with one look-up; the few longer ones
+// by their length (the format's codes are at most 58 bits long).
+constexpr int kShortBits = 14;
+constexpr int kLongestCode = 58;
+constexpr size_t kShortEntries = size_t{1} << kShortBits;
+
 // Where each table lies in the memory a caller provides for them.
 struct PizTables {
+    // Each symbol's code length, then its length | code << 6 (the library's layout).
     long long* codes;
-    tinyexr::HufDec* decoding;
+    // The symbols that have a code, in increasing order.
+    uint32_t* present;
+    // By the next kShortBits bits of the stream: the code's length | its
+    // symbol << 8; 0 where a longer code starts. Four bytes an entry, so
+    // that the look-up made for every value mostly finds it in the
+    // processor's nearest cache.
+    uint32_t* shortCodes;
+    // The symbols of the longer codes, by length, then by code.
+    uint32_t* longSymbols;
     unsigned short* lut;
     unsigned char* bitmap;
-    // The short codes' entries, four bytes each (length, then the symbol):
-    // a quarter of the library's table, so that the look-up made for every
-    // value mostly finds it in the processor's nearest cache.
-    uint32_t* shortCodes;
 
     explicit PizTables(void* memory) {
         auto* at = static_cast<unsigned char*>(memory);
         codes = reinterpret_cast<long long*>(at);
         at += sizeof(long long) * tinyexr::HUF_ENCSIZE;
-        decoding = reinterpret_cast<tinyexr::HufDec*>(at);
-        for (int i = 0; i < tinyexr::HUF_DECSIZE; ++i) new (decoding + i) tinyexr::HufDec;
-        at += sizeof(tinyexr::HufDec) * tinyexr::HUF_DECSIZE;
+        present = reinterpret_cast<uint32_t*>(at);
+        at += sizeof(uint32_t) * tinyexr::HUF_ENCSIZE;
+        shortCodes = reinterpret_cast<uint32_t*>(at);
+        at += sizeof(uint32_t) * kShortEntries;
+        longSymbols = reinterpret_cast<uint32_t*>(at);
+        at += sizeof(uint32_t) * tinyexr::HUF_ENCSIZE;
         lut = reinterpret_cast<unsigned short*>(at);
         at += sizeof(unsigned short) * tinyexr::USHORT_RANGE;
-        shortCodes = reinterpret_cast<uint32_t*>(at);
-        at += sizeof(uint32_t) * tinyexr::HUF_DECSIZE;
         bitmap = at;
     }
+};
+
+// The codes longer than kShortBits. The codes are canonical: those of one
+// length are consecutive numbers, given to their symbols in increasing order.
+struct LongCodes {
+    uint64_t first[kLongestCode + 1] = {};  // the lowest code of each length
+    uint32_t count[kLongestCode + 1] = {};
+    uint32_t start[kLongestCode + 1] = {};  // where their symbols start in longSymbols
+    int longest = 0;
 };
 
 }  // namespace
 
 size_t ExrPizTablesBytes() {
-    return sizeof(long long) * tinyexr::HUF_ENCSIZE + sizeof(tinyexr::HufDec) * tinyexr::HUF_DECSIZE +
-           sizeof(unsigned short) * tinyexr::USHORT_RANGE + sizeof(uint32_t) * tinyexr::HUF_DECSIZE +
-           tinyexr::BITMAP_SIZE;
+    return sizeof(long long) * tinyexr::HUF_ENCSIZE + sizeof(uint32_t) * tinyexr::HUF_ENCSIZE +
+           sizeof(uint32_t) * kShortEntries + sizeof(uint32_t) * tinyexr::HUF_ENCSIZE +
+           sizeof(unsigned short) * tinyexr::USHORT_RANGE + tinyexr::BITMAP_SIZE;
 }
 
 namespace {
 
 // The code lengths of symbols least..most as the library unpacks them (runs
 // of zeros packed), then made canonical codes as the library makes them,
-// but in codes[least..most] only: nothing reads the rest of the table, which
-// the library clears and walks whole for every block. False when the table
-// runs past its bytes.
-bool UnpackCodes(const char*& at, const char* end, int least, int most, long long* codes) {
+// for the symbols that have one (listed in present, *count of them). False
+// when the table runs past its bytes, or a code does not fit its length.
+bool UnpackCodes(const char*& at, const char* end, int least, int most, const PizTables& tables, int& count) {
     uint64_t c = 0;
     int lc = 0;
-    const auto bits = [&](int count, long long& value) {
-        while (lc < count) {
+    const auto bits = [&](int wanted, long long& value) {
+        while (lc < wanted) {
             if (at >= end) return false;
             c = c << 8 | static_cast<unsigned char>(*at++);
             lc += 8;
         }
-        lc -= count;
-        value = static_cast<long long>((c >> lc) & ((uint64_t{1} << count) - 1));
+        lc -= wanted;
+        value = static_cast<long long>((c >> lc) & ((uint64_t{1} << wanted) - 1));
         return true;
     };
+    count = 0;
+    long long first[kLongestCode + 1] = {};
     for (int symbol = least; symbol <= most; ++symbol) {
         long long length;
         if (!bits(6, length)) return false;
@@ -95,45 +117,86 @@ bool UnpackCodes(const char*& at, const char* end, int least, int most, long lon
         } else if (length >= tinyexr::SHORT_ZEROCODE_RUN) {
             zeros = length - tinyexr::SHORT_ZEROCODE_RUN + 2;
         } else {
-            codes[symbol] = length;
+            tables.codes[symbol] = length;
+            if (length > 0) {
+                tables.present[count++] = static_cast<uint32_t>(symbol);
+                ++first[length];
+            }
             continue;
         }
         if (symbol + zeros > most + 1) return false;
-        for (long long k = 0; k < zeros; ++k) codes[symbol + k] = 0;
         symbol += static_cast<int>(zeros) - 1;
     }
     // For each length, the lowest code of that length; then each symbol's code.
-    long long first[59] = {};
-    for (int symbol = least; symbol <= most; ++symbol) ++first[codes[symbol]];
     long long code = 0;
-    for (int length = 58; length > 0; --length) {
+    for (int length = kLongestCode; length > 0; --length) {
         const long long next = (code + first[length]) >> 1;
         first[length] = code;
         code = next;
     }
-    for (int symbol = least; symbol <= most; ++symbol) {
-        const int length = static_cast<int>(codes[symbol]);
-        if (length > 0) codes[symbol] = length | (first[length]++ << 6);
+    for (int i = 0; i < count; ++i) {
+        long long& entry = tables.codes[tables.present[i]];
+        const int length = static_cast<int>(entry);
+        const long long value = first[length]++;
+        if (value >> length) return false;  // more codes of this length than it has room for
+        entry = length | (value << 6);
     }
     return true;
 }
 
-// The library's Huffman decoding with the same tables, taking its bits up
-// to eight bytes at a time instead of one at a time. False where the
-// library's would fail.
-bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const uint32_t* shortCodes,
-                   const char* compressed, int bits, int runCode, int count, unsigned short* out) {
-    using tinyexr::HUF_DECBITS;
-    using tinyexr::HUF_DECMASK;
+// The look-up of the short codes and the list of the long ones.
+void BuildDecoding(const PizTables& tables, int count, LongCodes& longCodes) {
+    std::memset(tables.shortCodes, 0, sizeof(uint32_t) * kShortEntries);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t symbol = tables.present[i];
+        const int length = static_cast<int>(tinyexr::hufLength(tables.codes[symbol]));
+        const uint64_t value = static_cast<uint64_t>(tinyexr::hufCode(tables.codes[symbol]));
+        if (length <= kShortBits) {
+            const size_t from = static_cast<size_t>(value << (kShortBits - length));
+            const size_t span = size_t{1} << (kShortBits - length);
+            const uint32_t entry = static_cast<uint32_t>(length) | symbol << 8;
+            for (size_t k = 0; k < span; ++k) tables.shortCodes[from + k] = entry;
+        } else {
+            if (longCodes.count[length]++ == 0) longCodes.first[length] = value;
+            longCodes.longest = std::max(longCodes.longest, length);
+        }
+    }
+    uint32_t start = 0;
+    for (int length = kShortBits + 1; length <= longCodes.longest; ++length) {
+        longCodes.start[length] = start;
+        start += longCodes.count[length];
+    }
+    if (longCodes.longest == 0) return;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t symbol = tables.present[i];
+        const int length = static_cast<int>(tinyexr::hufLength(tables.codes[symbol]));
+        if (length <= kShortBits) continue;
+        const uint64_t value = static_cast<uint64_t>(tinyexr::hufCode(tables.codes[symbol]));
+        tables.longSymbols[longCodes.start[length] + (value - longCodes.first[length])] = symbol;
+    }
+}
+
+// The library's Huffman decoding, taking its bits up to eight bytes at a
+// time instead of one at a time, and finding a long code by its length.
+// False where the library's would fail.
+bool DecodeHuffman(const PizTables& tables, const LongCodes& longCodes, const char* compressed, int bits,
+                   int runCode, int count, unsigned short* out) {
+    constexpr uint64_t kShortMask = kShortEntries - 1;
     uint64_t c = 0;
     int lc = 0;
     const unsigned char* in = reinterpret_cast<const unsigned char*>(compressed);
     const unsigned char* const inEnd = in + (static_cast<int64_t>(bits) + 7) / 8;
     unsigned short* const begin = out;
     unsigned short* const end = out + count;
+    const auto refill = [&] {
+        while (lc <= 56 && in < inEnd) {
+            c = c << 8 | *in++;
+            lc += 8;
+        }
+    };
     // A symbol, or the run code: the last value again, as often as the next 8 bits say.
-    const auto put = [&](int symbol) {
-        if (symbol != runCode) {
+    const auto put = [&](uint32_t symbol) {
+        if (symbol != static_cast<uint32_t>(runCode)) {
             if (out >= end) return false;
             *out++ = static_cast<unsigned short>(symbol);
             return true;
@@ -151,37 +214,29 @@ bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const u
         return true;
     };
     while (in < inEnd) {
-        while (lc <= 56 && in < inEnd) {
-            c = c << 8 | *in++;
-            lc += 8;
-        }
-        while (lc >= HUF_DECBITS) {
-            const size_t index = (c >> (lc - HUF_DECBITS)) & HUF_DECMASK;
-            const uint32_t shortCode = shortCodes[index];
+        refill();
+        while (lc >= kShortBits) {
+            const uint32_t shortCode = tables.shortCodes[(c >> (lc - kShortBits)) & kShortMask];
             if (shortCode & 0xFF) {
                 lc -= static_cast<int>(shortCode & 0xFF);
-                if (!put(static_cast<int>(shortCode >> 8))) return false;
+                if (!put(shortCode >> 8)) return false;
                 continue;
             }
-            const tinyexr::HufDec& entry = table[index];
-            // A code longer than the table: one of the few it lists.
-            if (!entry.p) return false;
-            unsigned j = 0;
-            for (; j < entry.lit; ++j) {
-                const long long code = codes[entry.p[j]];
-                const int length = static_cast<int>(tinyexr::hufLength(code));
-                while (lc < length && in < inEnd) {
-                    c = c << 8 | *in++;
-                    lc += 8;
-                }
-                if (lc >= length && static_cast<uint64_t>(tinyexr::hufCode(code)) ==
-                                        ((c >> (lc - length)) & ((uint64_t{1} << length) - 1))) {
-                    lc -= length;
-                    if (!put(static_cast<int>(entry.p[j]))) return false;
+            // A longer code: the one length at which the next bits are a code.
+            refill();
+            uint32_t symbol = 0;
+            int length = kShortBits + 1;
+            for (; length <= longCodes.longest && length <= lc; ++length) {
+                const uint64_t offset =
+                    ((c >> (lc - length)) & ((uint64_t{1} << length) - 1)) - longCodes.first[length];
+                if (offset < longCodes.count[length]) {
+                    symbol = tables.longSymbols[longCodes.start[length] + offset];
                     break;
                 }
             }
-            if (j == entry.lit) return false;
+            if (length > longCodes.longest || length > lc) return false;
+            lc -= length;
+            if (!put(symbol)) return false;
         }
     }
     // The last codes, shorter than the table's bits, end the stream.
@@ -189,10 +244,10 @@ bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const u
     c >>= padding;
     lc -= padding;
     while (lc > 0) {
-        const tinyexr::HufDec entry = table[(c << (HUF_DECBITS - lc)) & HUF_DECMASK];
-        if (!entry.len) return false;
-        lc -= static_cast<int>(entry.len);
-        if (!put(static_cast<int>(entry.lit))) return false;
+        const uint32_t shortCode = tables.shortCodes[(c << (kShortBits - lc)) & kShortMask];
+        if (!(shortCode & 0xFF)) return false;
+        lc -= static_cast<int>(shortCode & 0xFF);
+        if (!put(shortCode >> 8)) return false;
     }
     return out - begin == count;
 }
@@ -200,7 +255,7 @@ bool DecodeHuffman(const long long* codes, const tinyexr::HufDec* table, const u
 // The library's Huffman stage, on the kept tables, and refusing a block
 // whose codes do not decode to exactly its values (the library would go on
 // with what it had).
-bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsigned short* values, int count) {
+bool ExpandHuffman(const PizTables& tables, const char* compressed, size_t size, unsigned short* values, int count) {
     if (size < 20 || size > 0x7FFFFFFF) return false;
     const int least = static_cast<int>(tinyexr::readUInt(compressed));
     const int most = static_cast<int>(tinyexr::readUInt(compressed + 4));
@@ -208,18 +263,27 @@ bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsig
     if (least < 0 || least >= tinyexr::HUF_ENCSIZE || most < 0 || most >= tinyexr::HUF_ENCSIZE || bits < 0)
         return false;
     const char* at = compressed + 20;
-    tinyexr::hufClearDecTable(tables.decoding);
-    if (!UnpackCodes(at, compressed + size, least, most, tables.codes)) return false;
+    int present = 0;
+    if (!UnpackCodes(at, compressed + size, least, most, tables, present)) return false;
     const long long left = static_cast<long long>(size) - (at - compressed);
     if (left < 0 || bits > 8 * left) return false;
-    bool decoded = tinyexr::hufBuildDecTable(tables.codes, least, most, tables.decoding);
-    if (decoded) {
-        for (int i = 0; i < tinyexr::HUF_DECSIZE; ++i)
-            tables.shortCodes[i] = tables.decoding[i].len | static_cast<uint32_t>(tables.decoding[i].lit) << 8;
-        decoded = DecodeHuffman(tables.codes, tables.decoding, tables.shortCodes, at, bits, most, count, values);
+    LongCodes longCodes;
+    BuildDecoding(tables, present, longCodes);
+    return DecodeHuffman(tables, longCodes, at, bits, most, count, values);
+}
+
+// The values the bitmap marks (and 0), in increasing order: index k of a
+// sample stands for lut[k]. Returns the largest index.
+unsigned short ReverseLut(const unsigned char* bitmap, unsigned short* lut) {
+    int k = 0;
+    lut[k++] = 0;
+    for (int byte = 0; byte < tinyexr::BITMAP_SIZE; ++byte) {
+        const unsigned bits = bitmap[byte] & (byte == 0 ? 0xFEu : 0xFFu);
+        if (!bits) continue;
+        for (int bit = 0; bit < 8; ++bit)
+            if (bits >> bit & 1u) lut[k++] = static_cast<unsigned short>(byte * 8 + bit);
     }
-    tinyexr::hufFreeDecTable(tables.decoding);
-    return decoded;
+    return static_cast<unsigned short>(k - 1);
 }
 
 }  // namespace
@@ -227,7 +291,8 @@ bool ExpandHuffman(PizTables& tables, const char* compressed, size_t size, unsig
 // The library's PIZ expansion step by step (bitmap, Huffman, wavelets,
 // look-up table), on tables kept for the frame.
 bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize,
-                    const EXRHeader& header, int32_t width, int32_t lines) {
+                    const EXRHeader& header, int32_t width, int32_t lines, PizIndexes* indexes) {
+    if (indexes) *indexes = PizIndexes{};
     auto* values = reinterpret_cast<unsigned short*>(dst);
     if (srcSize == dstSize) {
         // Stored as it is: each line, each channel's samples in turn.
@@ -251,7 +316,7 @@ bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8
     const uint8_t* at = src + 4;
     const uint8_t* end = src + srcSize;
     if (most >= tinyexr::BITMAP_SIZE) return false;
-    PizTables tables(tableMemory);
+    const PizTables tables(tableMemory);
     std::memset(tables.bitmap, 0, tinyexr::BITMAP_SIZE);
     if (least <= most) {
         const size_t length = size_t{most} - least + 1;
@@ -259,7 +324,7 @@ bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8
         std::memcpy(&tables.bitmap[least], at, length);
         at += length;
     }
-    const unsigned short largest = tinyexr::reverseLutFromBitmap(tables.bitmap, tables.lut);
+    const unsigned short largest = ReverseLut(tables.bitmap, tables.lut);
     if (end - at < 4) return false;
     int32_t length;
     std::memcpy(&length, at, 4);
@@ -271,12 +336,20 @@ bool ExpandPizBlock(void* tableMemory, uint8_t* dst, size_t dstSize, const uint8
     // Each channel's samples of the whole block lie together, channel after
     // channel, and stay so: the reader takes its rows from there.
     unsigned short* next = values;
+    bool halves = true;
     for (int c = 0; c < header.num_channels; ++c) {
         const int shorts = header.channels[c].pixel_type == TINYEXR_PIXELTYPE_HALF ? 1 : 2;
+        halves = halves && shorts == 1;
         for (int part = 0; part < shorts; ++part)
             tinyexr::wav2Decode(next + part, width, shorts, lines, width * shorts, largest);
         next += static_cast<size_t>(width) * static_cast<size_t>(lines) * static_cast<size_t>(shorts);
     }
-    tinyexr::applyLut(tables.lut, values, count);
+    if (indexes && halves) {
+        indexes->values = tables.lut;
+        indexes->largest = largest;
+        return true;
+    }
+    // An index past the table's end (a damaged block) stands for 0, as in the library.
+    for (int i = 0; i < count; ++i) values[i] = values[i] > largest ? 0 : tables.lut[values[i]];
     return true;
 }

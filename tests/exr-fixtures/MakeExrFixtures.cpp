@@ -56,6 +56,9 @@ struct Picture {
     bool tiled = false;
     Imf::LineOrder order = Imf::INCREASING_Y;
     bool noise = false;  // values compression hardly shrinks: PIZ stores its blocks as they are
+    // A stray value here and there in a wide picture: the rarest of PIZ's
+    // Huffman codes grow longer than the decoder's look-up table reaches.
+    bool specks = false;
 };
 
 float Noise(int x, int y, int channel) {
@@ -93,9 +96,11 @@ bool Write(const std::string& path, const Picture& picture, Imf::Compression com
                 for (int x = 0; x < w; ++x) {
                     const int px = x + picture.data.min.x, py = y + picture.data.min.y;
                     // Luminance carries the green ramp: dark to past white.
-                    const float value = picture.noise ? Noise(px, py, c)
-                                                      : Value(px, py, picture.layout == Layout::Luma ? 1 : c,
-                                                              picture.width, picture.height);
+                    const bool speck = picture.specks && Noise(px, py, 7) < 0.025f;
+                    const float value = picture.noise || speck
+                                            ? Noise(px, py, c)
+                                            : Value(px, py, picture.layout == Layout::Luma ? 1 : c, picture.width,
+                                                    picture.height);
                     halves[c][size_t(y) * w + x] = half(value);
                     floats[c][size_t(y) * w + x] = value;
                 }
@@ -169,9 +174,14 @@ int main(int argc, char** argv) {
     noise.noise = true;
     for (const Compressed& c : {kCompressions[0], kCompressions[3], kCompressions[4]})
         ok &= Write(folder + "/noise_" + c.name + ".exr", noise, c.compression);
+    Picture specks = Whole(2048, 40);
+    specks.specks = true;
+    for (const Compressed& c : {kCompressions[0], kCompressions[4]})
+        ok &= Write(folder + "/specks_" + c.name + ".exr", specks, c.compression);
     Picture full = Whole(70, 50);
     full.type = Imf::FLOAT;
     ok &= Write(folder + "/float_zip.exr", full, Imf::ZIP_COMPRESSION);
+    ok &= Write(folder + "/float_piz.exr", full, Imf::PIZ_COMPRESSION);
 
     // A sequence for the window: a data window inside the display window, a
     // tiled frame, a frame cut short, a frame no decoder here reads.
