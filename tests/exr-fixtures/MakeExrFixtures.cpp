@@ -58,7 +58,7 @@ struct Picture {
     bool noise = false;  // values compression hardly shrinks: PIZ stores its blocks as they are
     // A stray value here and there in a wide picture: the rarest of PIZ's
     // Huffman codes grow longer than the decoder's look-up table reaches.
-    bool specks = false;
+    bool strays = false;
 };
 
 float Noise(int x, int y, int channel) {
@@ -96,8 +96,8 @@ bool Write(const std::string& path, const Picture& picture, Imf::Compression com
                 for (int x = 0; x < w; ++x) {
                     const int px = x + picture.data.min.x, py = y + picture.data.min.y;
                     // Luminance carries the green ramp: dark to past white.
-                    const bool speck = picture.specks && Noise(px, py, 7) < 0.025f;
-                    const float value = picture.noise || speck
+                    const bool stray = picture.strays && Noise(px, py, 7) < 0.025f;
+                    const float value = picture.noise || stray
                                             ? Noise(px, py, c)
                                             : Value(px, py, picture.layout == Layout::Luma ? 1 : c, picture.width,
                                                     picture.height);
@@ -174,10 +174,10 @@ int main(int argc, char** argv) {
     noise.noise = true;
     for (const Compressed& c : {kCompressions[0], kCompressions[3], kCompressions[4]})
         ok &= Write(folder + "/noise_" + c.name + ".exr", noise, c.compression);
-    Picture specks = Whole(2048, 40);
-    specks.specks = true;
+    Picture strays = Whole(2048, 40);
+    strays.strays = true;
     for (const Compressed& c : {kCompressions[0], kCompressions[4]})
-        ok &= Write(folder + "/specks_" + c.name + ".exr", specks, c.compression);
+        ok &= Write(folder + "/stray_" + c.name + ".exr", strays, c.compression);
     Picture full = Whole(70, 50);
     full.type = Imf::FLOAT;
     ok &= Write(folder + "/float_zip.exr", full, Imf::ZIP_COMPRESSION);

@@ -75,7 +75,7 @@ TEST(ExrFrame, EveryLosslessCompressionScanlineOrTiledGivesTheSamePicture) {
     }
     // PIZ's longest codes (stray values in wide blocks), and its 32-bit
     // floats, which its table of values maps two halves at a time.
-    for (const auto& same : {std::make_pair("specks_piz.exr", "specks_none.exr"),
+    for (const auto& same : {std::make_pair("stray_piz.exr", "stray_none.exr"),
                              std::make_pair("float_piz.exr", "float_zip.exr")}) {
         SCOPED_TRACE(same.first);
         const FrameImage expected = Read(Fixture(same.second));
@@ -259,7 +259,7 @@ TEST(ExrFrame, ChangedBytesAnywhereNeverBreakTheReader) {
         return seed >> 8;
     };
     for (const char* name : {"scan_none.exr", "scan_rle.exr", "scan_zips.exr", "scan_zip.exr", "scan_piz.exr",
-                             "tiled_zip.exr", "tiled_piz.exr", "window_zip.exr", "luma_zip.exr", "specks_piz.exr",
+                             "tiled_zip.exr", "tiled_piz.exr", "window_zip.exr", "luma_zip.exr", "stray_piz.exr",
                              "float_piz.exr"}) {
         const std::vector<uint8_t> original = Fixture(name);
         ASSERT_FALSE(original.empty());

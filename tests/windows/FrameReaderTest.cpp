@@ -78,7 +78,7 @@ TEST(FrameReaders, ExrPicturesAreTheExportsFfmpegs) {
                              "tiled_none.exr", "tiled_rle.exr", "tiled_zips.exr", "tiled_zip.exr", "tiled_piz.exr",
                              "window_zip.exr", "luma_zip.exr", "rgb_piz.exr", "float_zip.exr",
                              "decreasing_zip.exr", "decreasing_piz.exr", "noise_zip.exr", "noise_piz.exr",
-                             "float_piz.exr", "specks_piz.exr"}) {
+                             "float_piz.exr", "stray_piz.exr"}) {
         const std::wstring path = Fixture(name);
         const std::string bytes = ReadBytes(path);
         ASSERT_FALSE(bytes.empty()) << name;
