@@ -27,7 +27,7 @@ const wchar_t kBt709Conversion[] = L"scale=out_color_matrix=bt709:out_range=tv";
 const wchar_t kBt709Output[] = L"out_color_matrix=bt709:out_range=tv";
 // ... and the stream says so: primaries, matrix, transfer and range.
 const wchar_t kBt709Tags[] = L"-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
-// This FFmpeg's ProRes encoder writes "unspecified" into every frame header
+// This FFmpeg's ProRes encoder marks the colour of every frame header unknown
 // whatever the tags say; the bitstream filter puts BT.709 there.
 const wchar_t kProresBt709Header[] =
     L"-bsf:v prores_metadata=color_primaries=bt709:color_trc=bt709:colorspace=bt709";
