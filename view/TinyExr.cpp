@@ -1,8 +1,9 @@
 // The OpenEXR reader's implementation, compiled once, with zlib for ZIP and
 // ZIPS. Its whole-frame load, which the tiled files take, spreads a frame's
 // chunks over every core; scanline files are expanded a block at a time
-// (view/ExrBlocks) with its block decoders, below. The library's own
-// warnings are not this program's.
+// (view/ExrBlocks) with its block decoders, below, PIZ's Huffman stage and
+// look-ups being this program's own. The library's own warnings are not
+// this program's.
 #include <cstddef>
 
 #include "view/FrameScratch.h"
