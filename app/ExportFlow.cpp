@@ -1,7 +1,6 @@
 #include "app/ExportFlow.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/ControlIds.h"
 #include "app/EncoderProbe.h"
+#include "app/ExportSaveDialog.h"
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
@@ -27,10 +27,6 @@
 #include "view/Timeline.h"
 
 namespace {
-
-// Filter pairs are NUL-separated and the list ends with two NULs.
-const wchar_t kSaveFilter[] =
-    L"MP4 Video (*.mp4)\0*.mp4\0MOV Video (*.mov)\0*.mov\0WebM Video (*.webm)\0*.webm\0All Files (*.*)\0*.*\0";
 
 int64_t RangeNumber(HWND edit) {
     wchar_t text[32] = {};
@@ -63,33 +59,6 @@ bool IsOneOfTheFrames(const std::wstring& outputPath) {
                        });
 }
 
-bool AskForOutputPath(std::wstring& outputPath) {
-    const int32_t format = SaveFormat(appSettings.formatIndex);
-    // Room for the longest path Windows has, so the dialog never refuses a
-    // deep folder as "too small a buffer".
-    std::vector<wchar_t> file(kLongestPathBuffer, L'\0');
-    const std::wstring proposed = ProposedOutputName(currentSequence.prefix, format);
-    proposed.copy(file.data(), std::min<size_t>(proposed.size(), file.size() - 1));
-
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = mainWindow;
-    dialog.lpstrFilter = kSaveFilter;
-    dialog.nFilterIndex = static_cast<DWORD>(format + 1);
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    // A start folder of MAX_PATH or more crashes Wine's dialog (and is not
-    // what every Windows dialog takes): the dialog then starts where it last
-    // was, and the frames' folder can still be typed.
-    if (currentSequence.folder.size() < MAX_PATH) dialog.lpstrInitialDir = currentSequence.folder.c_str();
-    dialog.lpstrTitle = L"Export Video";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-    dialog.lpstrDefExt = FormatExtension(format) + 1;
-    if (!GetSaveFileNameW(&dialog)) return false;
-    outputPath = file.data();
-    return true;
-}
-
 // What changed when the format followed the name given, said again with the
 // export's ending: the export's own texts replace it in the meantime.
 std::wstring formatFollowedNote;
@@ -104,6 +73,37 @@ bool AgreesToReplace(const std::wstring& path) {
     return MessageBoxW(mainWindow, question.c_str(), L"Export Video", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+enum AlphaAnswer { kAlphaCancelled = IDCANCEL, kKeepFormat = 1001, kFollowName = 1002 };
+
+// The name chose a format that cannot carry the transparency Preserve keeps:
+// a silent switch would write a video without it, noticed only once it is
+// composited. So the user decides, with buttons that say what each does.
+AlphaAnswer AskBeforeDroppingAlpha(const std::wstring& fileName, int32_t chosenFormat, int32_t namedFormat) {
+    const std::wstring keep = std::wstring(L"Keep ") + formatLabels[chosenFormat];
+    const std::wstring follow = std::wstring(L"Use ") + formatLabels[namedFormat] + L" without alpha";
+    const std::wstring heading = fileName + L" would lose the transparency";
+    const std::wstring body = std::wstring(formatLabels[namedFormat]) + L" cannot hold an alpha channel, so Alpha: " +
+                              alphaLabels[kAlphaPreserve] + L" would become " + alphaLabels[kAlphaIgnore] + L".\n\n" +
+                              keep + L" saves it as " + formatLabels[chosenFormat] + L" with its transparency, named " +
+                              WithFormatExtension(fileName, chosenFormat) + L".";
+    const TASKDIALOG_BUTTON buttons[] = {
+        {kKeepFormat, keep.c_str()}, {kFollowName, follow.c_str()}, {IDCANCEL, L"Cancel"}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hwndParent = mainWindow;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = L"Export Video";
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszMainInstruction = heading.c_str();
+    config.pszContent = body.c_str();
+    config.cButtons = ARRAYSIZE(buttons);
+    config.pButtons = buttons;
+    config.nDefaultButton = kKeepFormat;
+    int pressed = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return kAlphaCancelled;
+    return pressed == kKeepFormat || pressed == kFollowName ? static_cast<AlphaAnswer>(pressed) : kAlphaCancelled;
+}
+
 // The name given decides the format when it ends in another format's
 // extension: chosen in the list as a user would choose it, so the interlock
 // moves Alpha and GPU Accel with it, and the encoder check runs again for the
@@ -111,7 +111,21 @@ bool AgreesToReplace(const std::wstring& path) {
 // name finds is replaced only when the user agrees (the dialog asked about
 // another name). False when nothing is to start.
 bool TakeGivenName(std::wstring& outputPath) {
-    const SaveNameChoice choice = ChooseBySaveName(outputPath, SaveFormat(appSettings.formatIndex));
+    const int32_t chosenFormat = SaveFormat(appSettings.formatIndex);
+    SaveNameChoice choice = ChooseBySaveName(outputPath, chosenFormat);
+    // The dialog asked about the name as given, not about one made here.
+    bool askToReplace = choice.extensionAdded;
+    if (FollowingNameDropsAlpha(choice, appSettings.alphaIndex)) {
+        const AlphaAnswer answer = AskBeforeDroppingAlpha(FileNameOf(outputPath), chosenFormat, choice.format);
+        if (answer == kAlphaCancelled) {
+            ShowNotStarted();
+            return false;
+        }
+        if (answer == kKeepFormat) {
+            choice = ChooseBySaveName(WithFormatExtension(outputPath, chosenFormat), chosenFormat);
+            askToReplace = true;
+        }
+    }
     if (choice.formatFollowsName) {
         const ExportOptions before = appSettings;
         SendMessageW(formatCombo, CB_SETCURSEL, static_cast<WPARAM>(choice.format), 0);
@@ -122,7 +136,7 @@ bool TakeGivenName(std::wstring& outputPath) {
         ShowStatus(formatFollowedNote);
         if (RefuseMissingEncoder()) return false;
     }
-    if (choice.extensionAdded && !AgreesToReplace(choice.path)) {
+    if (askToReplace && !AgreesToReplace(choice.path)) {
         ShowNotStarted();
         return false;
     }
@@ -214,7 +228,9 @@ void StartExportFlow() {
     }
     std::wstring outputPath;
     formatFollowedNote.clear();
-    if (!AskForOutputPath(outputPath)) {
+    const int32_t format = SaveFormat(appSettings.formatIndex);
+    if (!AskForSavePath(mainWindow, currentSequence.folder, ProposedOutputName(currentSequence.prefix, format), format,
+                        outputPath)) {
         ShowNotStarted();
         return;
     }

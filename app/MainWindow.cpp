@@ -208,7 +208,13 @@ LRESULT OnCommand(WPARAM wParam) {
     default: break;
     }
     // After the handlers above: a format or alpha choice may have moved GPU Accel.
-    if (code == CBN_SELCHANGE) MarkMissingEncoders();
+    if (code == CBN_SELCHANGE) {
+        MarkMissingEncoders();
+        // Kept the moment it changes: a crash or a killed process then loses
+        // no choice (the file is a few lines).
+        ReadOptionsFromControls();
+        SaveSettings(appSettings);
+    }
     return 0;
 }
 

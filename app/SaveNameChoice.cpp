@@ -1,5 +1,7 @@
 #include "app/SaveNameChoice.h"
 
+#include "app/FormatAlphaLock.h"
+
 namespace {
 
 wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -38,6 +40,16 @@ SaveNameChoice ChooseBySaveName(const std::wstring& path, int32_t chosenFormat) 
     choice.path += FormatExtension(choice.format);
     choice.extensionAdded = true;
     return choice;
+}
+
+bool FollowingNameDropsAlpha(const SaveNameChoice& choice, int32_t alpha) {
+    return choice.formatFollowsName && alpha == kAlphaPreserve &&
+           AfterFormatChosen(choice.format, alpha).alpha != kAlphaPreserve;
+}
+
+std::wstring WithFormatExtension(const std::wstring& path, int32_t format) {
+    const std::wstring extension = ExtensionOf(path);
+    return path.substr(0, path.size() - extension.size()) + FormatExtension(format);
 }
 
 std::wstring FormatFollowedNameText(const std::wstring& fileName, const ExportOptions& before,

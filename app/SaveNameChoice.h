@@ -17,6 +17,14 @@ struct SaveNameChoice {
 
 SaveNameChoice ChooseBySaveName(const std::wstring& path, int32_t chosenFormat);
 
+// Whether the format the name chose would drop the transparency kept with
+// alpha (MP4 has no alpha to keep): then the user is asked first.
+bool FollowingNameDropsAlpha(const SaveNameChoice& choice, int32_t alpha);
+
+// The name given with its extension made format's: the answer "keep the
+// format" writes what the name says it holds.
+std::wstring WithFormatExtension(const std::wstring& path, int32_t format);
+
 // The status line's words when the format followed the name: what changed
 // between before and after (the interlock may have moved Alpha and GPU Accel
 // with the format). fileName is the name as given, without its folder.

@@ -3,6 +3,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/CommandLine.cpp
   app/FormatAlphaLock.cpp
   app/SaveNameChoice.cpp
+  app/SaveDialogPath.cpp
   app/KeyFilter.cpp
   app/KeyboardRules.cpp
   app/MainLayout.cpp
@@ -23,6 +24,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/ListDrawing.cpp
   app/MainControls.cpp
   app/ExportFlow.cpp
+  app/ExportSaveDialog.cpp
   app/TaskbarProgress.cpp
   app/MainWindow.cpp
   app/EncoderProbe.cpp

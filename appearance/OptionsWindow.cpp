@@ -202,12 +202,18 @@ LRESULT OnDrawItem(HWND window, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// Every choice here is written to the settings file the moment it is made:
+// the session may end in a crash, and the file is a few lines.
 void OnThemeChosen() {
     ApplyTheme(static_cast<int>(SendMessageW(themeList, CB_GETCURSEL, 0, 0)));
+    SaveSettings(appSettings);
 }
 
-// Saved at once, unlike the theme: the switch is a decision about the next
-// export, which may come after a crash.
+void OnReviewChoice(int32_t& field, HWND list) {
+    field = ComboSelection(list);
+    SaveSettings(appSettings);
+}
+
 void OnPopupSwitched() {
     appSettings.showExportDone = !appSettings.showExportDone;
     InvalidateRect(popupSwitch, nullptr, TRUE);
@@ -271,8 +277,8 @@ LRESULT OnCommand(HWND window, WPARAM wParam) {
     else if (id == kIdThemeList && code == CBN_SELCHANGE) OnThemeChosen();
     else if (id == kIdPopupSwitch && code == BN_CLICKED) OnPopupSwitched();
     else if (id == kIdChooseFfmpeg && code == BN_CLICKED) OnChooseFfmpeg(window);
-    else if (id == kIdSizeList && code == CBN_SELCHANGE) appSettings.sizeIndex = ComboSelection(sizeList);
-    else if (id == kIdBurnInList && code == CBN_SELCHANGE) appSettings.burnInIndex = ComboSelection(burnInList);
+    else if (id == kIdSizeList && code == CBN_SELCHANGE) OnReviewChoice(appSettings.sizeIndex, sizeList);
+    else if (id == kIdBurnInList && code == CBN_SELCHANGE) OnReviewChoice(appSettings.burnInIndex, burnInList);
     return 0;
 }
 

@@ -159,5 +159,98 @@ TEST_F(LongPathTest, TheSoundDialogOpensFromADeepRenderTree) {
     EXPECT_EQ(app->Status(), kLoadedText);
 }
 
+// A path typed into the save dialog that is longer than the dialog's own
+// buffers (Wine's crashes making it canonical) is checked and taken by the
+// program: a folder that is not there, a name no Windows can hold and a file
+// the user will not replace are refused over the dialog, which stays open;
+// a path that can be written is exported to.
+TEST_F(LongPathTest, ATypedPathLongerThanTheSaveDialogTakesIsCheckedThenExportedTo) {
+    ASSERT_TRUE(WriteBarFrames(root.path, L"short_", 1, 3, 64, 36));
+    const std::wstring deep = DeepFolder(root / L"out", 300);
+    const std::wstring output = deep + L"\\clip.mp4";
+    ASSERT_TRUE(WriteTextFile(L"\\\\?\\" + output, "an earlier video"));
+    auto app = LaunchWithStandIn(Quoted(root / FrameName(L"short_", 1)));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(FinishStandIn(StandInFolder(), 3));
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << DescribeTopLevels(app->ProcessId());
+
+    const struct {
+        std::wstring typed;
+        const wchar_t* says;
+        int answer;
+    } refused[] = {
+        {deep + L"\\no_such_folder\\clip.mp4", L"The folder does not exist", IDOK},
+        {deep + L"\\" + std::wstring(256, L'n') + L".mp4", L"too long for Windows (", IDOK},
+        {output, L"clip.mp4 already exists.", IDNO},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(Narrow(r.says));
+        ASSERT_TRUE(SetDialogFileName(dialog, r.typed));
+        ASSERT_TRUE(PressDialogButton(dialog, IDOK));
+        HWND box = WaitForOwnedDialog(app->ProcessId(), dialog, kStateTimeoutMs);
+        ASSERT_NE(box, nullptr) << DescribeTopLevels(app->ProcessId());
+        EXPECT_NE(MessageBoxText(box).find(r.says), std::wstring::npos) << Narrow(MessageBoxText(box));
+        ASSERT_TRUE(PressDialogButton(box, r.answer));
+        ASSERT_TRUE(Closes(box));
+        ASSERT_TRUE(app->Settle());
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the save dialog closed on a path it refused";
+    }
+    EXPECT_EQ(ReadBytes(L"\\\\?\\" + output), "an earlier video");
+    KeepPicture(dialog, L"save_dialog_long_path");
+
+    // Typed relative to the folder the dialog shows, and replaced once the
+    // user agrees.
+    ASSERT_TRUE(SetDialogFileName(dialog, output.substr(root.path.size() + 1)));
+    bool asked = false;
+    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStateTimeoutMs, &asked)) << "the save dialog did not close";
+    EXPECT_TRUE(asked) << "replaced without asking";
+    EXPECT_EQ(WaitForExportEnd(*app, kLoadedText, kExportTimeoutMs), L"Export complete!");
+    const std::string video = ReadBytes(L"\\\\?\\" + output);
+    EXPECT_NE(video, "an earlier video");
+    EXPECT_GT(video.size(), 16u);
+}
+
+// The save dialog for a sequence deeper than the dialog can start in: Enter
+// on the name it proposes saves beside the frames, never in the folder of the
+// previous export (the dialog's own choice), where that name may be another
+// shot's video.
+TEST_F(LongPathTest, TheSaveDialogForADeepSequenceSavesBesideItsFrames) {
+    const std::wstring other = root / L"other_shot";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_TRUE(WriteBarFrames(other, L"shot_", 1, 3, 64, 36));
+    const std::wstring deep = DeepFolder(root / L"deep", 300);
+    ASSERT_TRUE(WriteBarFrames(deep, L"shot_", 1, 3, 64, 36));
+    auto app = LaunchWithStandIn(Quoted(other + L"\\" + FrameName(L"shot_", 1)));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(FinishStandIn(StandInFolder(), 3));
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    ASSERT_TRUE(app->Choose(kFormatCombo, 1));  // MOV
+
+    // The other shot's video, saved through the dialog, which remembers where.
+    ASSERT_TRUE(StartExportTo(*app, other + L"\\shot.mov"));
+    ASSERT_EQ(WaitForExportEnd(*app, kLoadedText, kExportTimeoutMs), L"Export complete!");
+    const std::string otherVideo = ReadBytes(other + L"\\shot.mov");
+    ASSERT_FALSE(otherVideo.empty());
+
+    const std::wstring deepFrame = deep + L"\\" + FrameName(L"shot_", 1);
+    ASSERT_TRUE(app->Type(kFileEdit, deepFrame));
+    ASSERT_TRUE(app->PostKey(VK_RETURN));
+    ASSERT_TRUE(TextBecomes([&] { return app->FileField(); }, deepFrame));
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+
+    HWND dialog = OpenSaveDialog(*app, kStateTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << DescribeTopLevels(app->ProcessId());
+    KeepPicture(dialog, L"save_dialog_deep_sequence");
+    // Enter, and Yes to a question should one come: a user in a hurry.
+    bool asked = false;
+    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStateTimeoutMs, &asked)) << "the save dialog did not close";
+    EXPECT_FALSE(asked) << "asked to replace a file";
+    EXPECT_EQ(WaitForExportEnd(*app, kLoadedText, kExportTimeoutMs), L"Export complete!");
+    EXPECT_EQ(ReadBytes(other + L"\\shot.mov"), otherVideo) << "the other shot's video was replaced";
+    EXPECT_GT(ReadBytes(L"\\\\?\\" + deep + L"\\shot.mov").size(), 16u) << "no video beside the deep frames";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -121,5 +121,45 @@ TEST_F(OptionsTest, PopupSwitchIsSavedWithEveryClick) {
     EXPECT_EQ(ReadSetting(L"showExportDone"), 1);
 }
 
+// Every choice is in the settings file once it is made, so a program that
+// is killed (or crashes) comes back with it. The theme and the review-copy
+// lists are chosen in Options, the rest in the main window.
+TEST_F(OptionsTest, EveryChoiceIsKeptWhenMadeAndSurvivesTheProgramBeingKilled) {
+    constexpr int kSizeList = 1006, kBurnInList = 1007;
+    const struct {
+        bool inOptions;
+        int id;
+        int index;
+        const wchar_t* key;
+    } choices[] = {
+        {false, kFpsCombo, 3, L"fps"},       {false, kQualityCombo, 2, L"quality"}, {false, kFormatCombo, 1, L"format"},
+        {false, kAlphaCombo, 1, L"alpha"},   {true, kThemeList, 2, L"theme"},       {true, kSizeList, 1, L"size"},
+        {true, kBurnInList, 1, L"burnIn"},
+    };
+    auto app = Launch(L"");
+    ASSERT_TRUE(app);
+    HWND options = nullptr;
+    for (const auto& c : choices) {
+        SCOPED_TRACE(Narrow(c.key));
+        if (c.inOptions && !options) {
+            options = OpenOptions(*app);
+            ASSERT_NE(options, nullptr);
+        }
+        ASSERT_TRUE(c.inOptions ? ChooseInList(GetDlgItem(options, c.id), c.index) : app->Choose(c.id, c.index));
+        EXPECT_EQ(ReadSetting(c.key), c.index) << Narrow(SettingsPath());
+    }
+
+    ASSERT_EQ(TerminateStartedPrograms(), 1);
+    auto again = Launch(L"");
+    ASSERT_TRUE(again);
+    options = OpenOptions(*again);
+    ASSERT_NE(options, nullptr);
+    for (const auto& c : choices) {
+        const int shown = c.inOptions ? static_cast<int>(SendWithin(GetDlgItem(options, c.id), CB_GETCURSEL, 0, 0))
+                                      : again->Selection(c.id);
+        EXPECT_EQ(shown, c.index) << Narrow(c.key);
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,7 +1,8 @@
 // The name given in the save dialog: an extension of another of the three
 // formats makes the format follow the name (through the options' interlock,
 // said in the status line, with the encoder check run again for the new
-// choice); any other ending gets the format's own extension added.
+// choice, asked first where it would drop the alpha kept); any other ending
+// gets the format's own extension added.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ std::vector<std::string> Commands(const std::wstring& folder) {
     return lines;
 }
 
+// The ids of the alpha question's buttons besides Cancel.
+constexpr int kKeepFormat = 1001;
+constexpr int kUseNamedFormat = 1002;
+
 class SaveNameTest : public AppTest {
 protected:
     void SetUp() override {
@@ -45,6 +50,19 @@ protected:
         ASSERT_NE(dialog, nullptr) << "no save dialog after Export";
         ASSERT_TRUE(SetDialogFileName(dialog, output));
         ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs)) << "the save dialog did not close";
+    }
+
+    // The question a name brings whose format would drop the alpha kept:
+    // its three buttons, and the one pressed.
+    void AnswerAlphaQuestion(KadrixWindow& app, int button) {
+        HWND question = WaitForTopLevel(app.ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
+        ASSERT_NE(question, nullptr) << "no question before the alpha is dropped: " << DescribeTopLevels(app.ProcessId());
+        EXPECT_EQ(TextOf(GetDlgItem(question, kKeepFormat)), L"Keep WebM");
+        EXPECT_EQ(TextOf(GetDlgItem(question, kUseNamedFormat)), L"Use MP4 without alpha");
+        EXPECT_EQ(TextOf(GetDlgItem(question, IDCANCEL)), L"Cancel");
+        KeepPicture(question, L"alpha_question");
+        ASSERT_TRUE(PressDialogButton(question, button));
+        ASSERT_TRUE(Closes(question));
     }
 
     TempFolder build, frames, out;
@@ -62,12 +80,13 @@ TEST_F(SaveNameTest, AnotherFormatsExtensionChoosesThatFormatAndAnyOtherGetsTheF
     ASSERT_TRUE(app);
     ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
 
-    // WebM with alpha kept, "clip.mp4" given: MP4, and the interlock takes
-    // Preserve away (MP4 has no alpha) and unlocks the encoder choices.
+    // WebM with alpha kept, "clip.mp4" given and MP4 without alpha agreed to:
+    // MP4, and the interlock takes Preserve away and unlocks the encoder choices.
     ASSERT_TRUE(app->Choose(kFormatCombo, 2));
     ASSERT_TRUE(app->Choose(kAlphaCombo, 3));
     ASSERT_FALSE(app->Enabled(kCodecCombo));
     ASSERT_NO_FATAL_FAILURE(SaveAs(*app, out / L"clip.mp4"));
+    ASSERT_NO_FATAL_FAILURE(AnswerAlphaQuestion(*app, kUseNamedFormat));
     EXPECT_EQ(WaitForExportEnd(*app, kLoadedText, kExportTimeoutMs),
               L"Export complete! Format changed to MP4 to match the name clip.mp4, Alpha to Ignore.");
     EXPECT_EQ(app->Selection(kFormatCombo), 0);
@@ -108,6 +127,44 @@ TEST_F(SaveNameTest, AnotherFormatsExtensionChoosesThatFormatAndAnyOtherGetsTheF
     commands = Commands(build.path);
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_NE(commands[1].find("take.avi.mp4.kadrix-temp-1\""), std::string::npos) << commands[1];
+}
+
+// WebM keeping alpha and a name ending in .mp4: the user is asked before the
+// transparency goes. Keep WebM writes the name with WebM's extension and
+// keeps the choices; Cancel starts nothing and changes nothing.
+TEST_F(SaveNameTest, AnMp4NameForWebmWithAlphaAsksBeforeTheAlphaIsDropped) {
+    std::wstring problem;
+    ASSERT_TRUE(PlaceProgramWithStandIn(build.path, &problem)) << Narrow(problem);
+    ASSERT_TRUE(WriteTextFile(build / L"version.txt", "ffmpeg version 4.1 Copyright (c) 2000-2018\r\n"));
+    ASSERT_TRUE(WriteTextFile(build / L"encoders.txt", EncoderTable({"libx264", "libvpx-vp9", "prores_ks"})));
+    ASSERT_TRUE(FinishStandIn(build.path, 6));
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"name_", 1, 6, 64, 36, true));
+    auto app = Launch(Quoted(frames / FrameName(L"name_", 1)), build / L"KadrixV2.exe", build.path);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    ASSERT_TRUE(app->Choose(kFormatCombo, 2));
+    ASSERT_TRUE(app->Choose(kAlphaCombo, 3));
+
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*app, out / L"clip.mp4"));
+    ASSERT_NO_FATAL_FAILURE(AnswerAlphaQuestion(*app, IDCANCEL));
+    ASSERT_TRUE(app->Settle());
+    EXPECT_EQ(app->Status(), L"Export cancelled.");
+    EXPECT_EQ(app->Selection(kFormatCombo), 2);
+    EXPECT_EQ(app->Selection(kAlphaCombo), 3);
+    EXPECT_TRUE(Commands(build.path).empty()) << "FFmpeg was started";
+
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*app, out / L"clip.mp4"));
+    ASSERT_NO_FATAL_FAILURE(AnswerAlphaQuestion(*app, kKeepFormat));
+    EXPECT_EQ(WaitForExportEnd(*app, L"Export cancelled.", kExportTimeoutMs), L"Export complete!");
+    EXPECT_EQ(app->Selection(kFormatCombo), 2);
+    EXPECT_EQ(app->Selection(kAlphaCombo), 3);
+    EXPECT_TRUE(PathExists(out / L"clip.webm"));
+    EXPECT_FALSE(PathExists(out / L"clip.mp4"));
+    const std::vector<std::string> commands = Commands(build.path);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_NE(commands[0].find("libvpx-vp9"), std::string::npos) << commands[0];
+    EXPECT_NE(commands[0].find("yuva420p"), std::string::npos) << commands[0];
+    EXPECT_NE(commands[0].find("clip.webm.kadrix-temp-1\""), std::string::npos) << commands[0];
 }
 
 }  // namespace

@@ -67,4 +67,28 @@ TEST(FormatFollowedNameText, SaysWhatChangedWithTheFormat) {
               L"Format changed to WebM to match the name a.webm, GPU Accel to None (CPU).");
 }
 
+// Only a name that moves Preserve to a format without alpha asks first.
+TEST(FollowingNameDropsAlpha, OnlyWhenTheNamedFormatCannotKeepTheAlpha) {
+    struct {
+        const wchar_t* path;
+        int32_t chosen;
+        int32_t alpha;
+        bool drops;
+    } cases[] = {
+        {L"C:\\v\\clip.mp4", kFormatWebm, kAlphaPreserve, true},
+        {L"C:\\v\\clip.MP4", kFormatMov, kAlphaPreserve, true},
+        {L"C:\\v\\clip.mov", kFormatWebm, kAlphaPreserve, false},
+        {L"C:\\v\\clip.webm", kFormatMov, kAlphaPreserve, false},
+        {L"C:\\v\\clip.mp4", kFormatWebm, kAlphaIgnore, false},
+        {L"C:\\v\\clip.mp4", kFormatWebm, kAlphaBlack, false},
+        {L"C:\\v\\clip.avi", kFormatWebm, kAlphaPreserve, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FollowingNameDropsAlpha(ChooseBySaveName(c.path, c.chosen), c.alpha), c.drops)
+            << testing::PrintToString(std::wstring(c.path)) << " with format " << c.chosen;
+    }
+    EXPECT_EQ(WithFormatExtension(L"C:\\v.d\\clip.mp4", kFormatWebm), L"C:\\v.d\\clip.webm");
+    EXPECT_EQ(WithFormatExtension(L"C:\\v\\Clip.MP4", kFormatMov), L"C:\\v\\Clip.mov");
+}
+
 }  // namespace
