@@ -82,7 +82,8 @@ bool AcceptLongPath(HWND dialog, const std::wstring& path) {
         Say(dialog, L"This is not a file name Windows can save:\n\n" + path + L"\n\nType a name without * ? \" < > | :.");
         return false;
     }
-    if (RefusedAsTooLong(path, ERROR_FILENAME_EXCED_RANGE)) {
+    // Asked as if Windows had not found it: then only the lengths decide.
+    if (RefusedAsTooLong(path, ERROR_FILE_NOT_FOUND)) {
         Say(dialog, L"This path is too long for Windows (" + std::to_wstring(path.size()) +
                         L" characters; a single name may have at most 255):\n\n" + path +
                         L"\n\nChoose a shorter name or folder.");
@@ -148,36 +149,13 @@ UINT_PTR CALLBACK SaveDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
-// The folder as the dialog's 8.3 names spell it, where the file system has them.
-std::wstring ShortFolder(const std::wstring& folder) {
-    const std::wstring asked = ExtendedLengthPath(folder);
-    std::vector<wchar_t> shortPath(kLongestPathBuffer, L'\0');
-    const DWORD length = GetShortPathNameW(asked.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-    if (length == 0 || length >= shortPath.size()) return std::wstring();
-    return PlainPath(std::wstring(shortPath.data(), length));
-}
-
-// The dialog's answer in the long names the user knows: it started in the
-// short form of a deep folder.
-std::wstring WithLongFolder(const std::wstring& path) {
-    const std::wstring folder = FolderOf(path);
-    if (folder.empty()) return path;
-    const std::wstring asked = ExtendedLengthPath(folder);
-    std::vector<wchar_t> longPath(kLongestPathBuffer, L'\0');
-    const DWORD length = GetLongPathNameW(asked.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (length == 0 || length >= longPath.size()) return path;
-    return PlainPath(std::wstring(longPath.data(), length)) + L"\\" + NameOf(path);
-}
-
 }  // namespace
 
 bool AskForSavePath(HWND owner, const std::wstring& sequenceFolder, const std::wstring& proposedName, int32_t format,
                     std::wstring& outputPath) {
     OpenDialog state;
     state.format = format;
-    const std::wstring shortFolder =
-        sequenceFolder.size() + 2 < kSaveDialogPathLimit ? std::wstring() : ShortFolder(sequenceFolder);
-    state.start = ChooseSaveDialogStart(sequenceFolder, shortFolder, proposedName);
+    state.start = ChooseSaveDialogStart(sequenceFolder, proposedName);
 
     // Room for the longest path Windows has, so the dialog never refuses a
     // deep folder as "too small a buffer".
@@ -210,6 +188,6 @@ bool AskForSavePath(HWND owner, const std::wstring& sequenceFolder, const std::w
         return true;
     }
     if (!saved) return false;
-    outputPath = state.start.folder == shortFolder && !shortFolder.empty() ? WithLongFolder(file.data()) : file.data();
+    outputPath = file.data();
     return true;
 }

@@ -30,14 +30,11 @@ std::wstring ParentOf(const std::wstring& folder) {
 
 }  // namespace
 
-SaveDialogStart ChooseSaveDialogStart(const std::wstring& sequenceFolder, const std::wstring& shortFolder,
-                                      const std::wstring& proposedName) {
+SaveDialogStart ChooseSaveDialogStart(const std::wstring& sequenceFolder, const std::wstring& proposedName) {
     SaveDialogStart start;
     start.fileName = proposedName;
     if (FitsTheDialog(sequenceFolder)) {
         start.folder = sequenceFolder;
-    } else if (FitsTheDialog(shortFolder)) {
-        start.folder = shortFolder;
     } else {
         for (std::wstring parent = ParentOf(sequenceFolder); !parent.empty(); parent = ParentOf(parent)) {
             if (FitsTheDialog(parent)) {

@@ -8,20 +8,20 @@
 // it and what it lets it canonicalise stay within that.
 constexpr size_t kSaveDialogPathLimit = 260;
 
-// Where the export's save dialog starts and the name it proposes. The
-// sequence's folder when the dialog can take it, else its short (8.3) form;
-// where neither fits, the deepest of its parents that does, with the name
-// spelt out as the full path into the sequence's folder, so that accepting
-// the proposal saves beside the frames and never in a folder of an earlier
-// export (the dialog's own fallback).
+// Where the export's save dialog starts and the name it proposes: the
+// sequence's folder when the dialog can take it. Where it cannot, the
+// deepest of its parents that it can, with the name spelt out as the full
+// path into the sequence's folder, so that accepting the proposal saves
+// beside the frames and never in the folder of an earlier export (the
+// dialog's own choice without a start folder). Short (8.3) names are no way
+// round: Wine's dialog does not open a folder given by them.
 struct SaveDialogStart {
     std::wstring folder;    // empty: none the dialog can take
     std::wstring fileName;  // the file-name field's text
     bool nameIsFullPath = false;
 };
 
-SaveDialogStart ChooseSaveDialogStart(const std::wstring& sequenceFolder, const std::wstring& shortFolder,
-                                      const std::wstring& proposedName);
+SaveDialogStart ChooseSaveDialogStart(const std::wstring& sequenceFolder, const std::wstring& proposedName);
 
 // The path a name typed into the dialog stands for when the dialog shows
 // folder: an absolute path as it is, one from the drive's root on folder's

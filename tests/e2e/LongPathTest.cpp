@@ -166,6 +166,7 @@ TEST_F(LongPathTest, TheSoundDialogOpensFromADeepRenderTree) {
 // a path that can be written is exported to.
 TEST_F(LongPathTest, ATypedPathLongerThanTheSaveDialogTakesIsCheckedThenExportedTo) {
     ASSERT_TRUE(WriteBarFrames(root.path, L"short_", 1, 3, 64, 36));
+    ASSERT_TRUE(CreateDirectoryW((root / L"out").c_str(), nullptr));
     const std::wstring deep = DeepFolder(root / L"out", 300);
     const std::wstring output = deep + L"\\clip.mp4";
     ASSERT_TRUE(WriteTextFile(L"\\\\?\\" + output, "an earlier video"));
@@ -220,8 +221,10 @@ TEST_F(LongPathTest, TheSaveDialogForADeepSequenceSavesBesideItsFrames) {
     const std::wstring other = root / L"other_shot";
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     ASSERT_TRUE(WriteBarFrames(other, L"shot_", 1, 3, 64, 36));
+    ASSERT_TRUE(CreateDirectoryW((root / L"deep").c_str(), nullptr));
     const std::wstring deep = DeepFolder(root / L"deep", 300);
     ASSERT_TRUE(WriteBarFrames(deep, L"shot_", 1, 3, 64, 36));
+    ASSERT_TRUE(WriteSettings({{L"showExportDone", 0}}));  // no popup over the window between the exports
     auto app = LaunchWithStandIn(Quoted(other + L"\\" + FrameName(L"shot_", 1)));
     ASSERT_TRUE(app);
     ASSERT_TRUE(FinishStandIn(StandInFolder(), 3));
@@ -231,8 +234,9 @@ TEST_F(LongPathTest, TheSaveDialogForADeepSequenceSavesBesideItsFrames) {
     // The other shot's video, saved through the dialog, which remembers where.
     ASSERT_TRUE(StartExportTo(*app, other + L"\\shot.mov"));
     ASSERT_EQ(WaitForExportEnd(*app, kLoadedText, kExportTimeoutMs), L"Export complete!");
-    const std::string otherVideo = ReadBytes(other + L"\\shot.mov");
-    ASSERT_FALSE(otherVideo.empty());
+    // Told apart from any video the stand-in writes.
+    const std::string otherVideo = "the other shot's video";
+    ASSERT_TRUE(WriteTextFile(other + L"\\shot.mov", otherVideo));
 
     const std::wstring deepFrame = deep + L"\\" + FrameName(L"shot_", 1);
     ASSERT_TRUE(app->Type(kFileEdit, deepFrame));

@@ -12,38 +12,32 @@ std::wstring FolderOfLength(size_t length) {
     return folder.substr(0, length);
 }
 
-TEST(ChooseSaveDialogStart, TheSequencesFolderItsShortFormOrTheFullPathAsTheName) {
+TEST(ChooseSaveDialogStart, TheSequencesFolderOrTheFullPathIntoItAsTheName) {
     const std::wstring fits = FolderOfLength(257);
-    const std::wstring deep = FolderOfLength(300);
-    const std::wstring shortForm = L"C:\\renders\\LEVEL_~1\\LEVEL_~2";
-
-    const SaveDialogStart direct = ChooseSaveDialogStart(fits, L"", L"shot.mov");
+    const SaveDialogStart direct = ChooseSaveDialogStart(fits, L"shot.mov");
     EXPECT_EQ(direct.folder, fits);
     EXPECT_EQ(direct.fileName, L"shot.mov");
     EXPECT_FALSE(direct.nameIsFullPath);
 
-    // 258 characters and "\*" no longer fit the dialog's buffer.
-    const SaveDialogStart viaShort = ChooseSaveDialogStart(FolderOfLength(258), shortForm, L"shot.mov");
-    EXPECT_EQ(viaShort.folder, shortForm);
-    EXPECT_EQ(viaShort.fileName, L"shot.mov");
-
-    // No short names (or still too long): the deepest parent that fits, and
-    // the proposed name leads into the sequence's own folder.
-    for (const std::wstring& noShort : {std::wstring(), FolderOfLength(280)}) {
-        const SaveDialogStart start = ChooseSaveDialogStart(deep, noShort, L"shot.mov");
+    // From 258 characters "\*" no longer fits the dialog's buffer: the
+    // deepest parent that fits, and the proposed name leads into the
+    // sequence's own folder.
+    for (const size_t length : {258, 300, 700}) {
+        const std::wstring deep = FolderOfLength(length);
+        const SaveDialogStart start = ChooseSaveDialogStart(deep, L"shot.mov");
         EXPECT_TRUE(start.nameIsFullPath);
         EXPECT_EQ(start.fileName, deep + L"\\shot.mov");
         ASSERT_FALSE(start.folder.empty());
         EXPECT_LT(start.folder.size() + 2, kSaveDialogPathLimit);
-        EXPECT_EQ(deep.compare(0, start.folder.size() + 1, start.folder + L"\\"), 0) << "not a parent: "
-                                                                                    << testing::PrintToString(start.folder);
+        EXPECT_EQ(deep.compare(0, start.folder.size() + 1, start.folder + L"\\"), 0)
+            << "not a parent: " << testing::PrintToString(start.folder);
         const std::wstring next = deep.substr(0, deep.find(L'\\', start.folder.size() + 1));
         EXPECT_GE(next.size() + 2, kSaveDialogPathLimit) << "a deeper parent fits";
     }
 
     // A single name longer than the dialog can take: no parent but the drive's root.
     const std::wstring oneLongName = L"D:\\" + std::wstring(280, L'n');
-    const SaveDialogStart root = ChooseSaveDialogStart(oneLongName, L"", L"clip.mp4");
+    const SaveDialogStart root = ChooseSaveDialogStart(oneLongName, L"clip.mp4");
     EXPECT_EQ(root.folder, L"D:\\");
     EXPECT_EQ(root.fileName, oneLongName + L"\\clip.mp4");
 }
