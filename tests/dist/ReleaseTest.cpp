@@ -258,7 +258,8 @@ RawValue ExpandableText(const std::wstring& text) {
 }
 std::string Shown(const RawValue& value) {
     if (!value.present) return "(no value)";
-    const std::wstring text(reinterpret_cast<const wchar_t*>(value.bytes.data()), value.bytes.size() / sizeof(wchar_t));
+    std::wstring text(reinterpret_cast<const wchar_t*>(value.bytes.data()), value.bytes.size() / sizeof(wchar_t));
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
     return "type " + std::to_string(value.type) + ", " + std::to_string(text.size()) + " characters: " + Narrow(text);
 }
 
@@ -296,8 +297,8 @@ TEST_F(Installer, InstallsPerUserUpdatesOverARunningCopyAndUninstallsKeepingTheS
     const std::set<std::wstring> installed = {L"KadrixV2.exe", L"kadrix.exe", L"README.txt", L"LICENSE.txt",
                                               L"THIRD-PARTY-NOTICES.txt", L"uninstall.exe"};
     EXPECT_EQ(FilesIn(folder), installed) << "in " << Narrow(folder);
-    EXPECT_EQ(ReadAll(folder + L"\\README.txt"), ReadAll(EnvironmentValue(L"KADRIX_USER_README")))
-        << "README.txt is not the user's README";
+    EXPECT_TRUE(ReadAll(folder + L"\\README.txt") == ReadAll(EnvironmentValue(L"KADRIX_USER_README")))
+        << "README.txt is not packaging/README-user.txt";
     EXPECT_TRUE(PathExists(Shortcut())) << Narrow(Shortcut());
     EXPECT_EQ(ReadString(L"Environment", L"Path").text, pathBefore.text) << "PATH changed without being asked";
 
@@ -511,7 +512,8 @@ std::wstring LastPageOfSetup(const std::wstring& setupExe) {
         ADD_FAILURE() << "could not start " << Narrow(setupExe) << ": " << Narrow(error);
         return L"";
     }
-    const std::wstring title = L"Kadrix v2 " + Version() + L" Setup";
+    // NSIS ends its caption with a blank.
+    const std::wstring title = L"Kadrix v2 " + Version() + L" Setup ";
     HWND window = WaitForTopLevel(setup.Id(), L"#32770", title, kStartTimeoutMs);
     if (!window) {
         ADD_FAILURE() << "no window \"" << Narrow(title) << "\": " << DescribeTopLevels(setup.Id());
@@ -568,7 +570,6 @@ TEST_F(Installer, LastPageNamesOnlyTheFfmpegTheProgramWillFind) {
     ASSERT_TRUE(CopyFileW(EnvironmentValue(L"KADRIX_SETUP").c_str(), setupCopy.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(standIn.c_str(), (besideSetup + L"\\ffmpeg.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(standIn.c_str(), chosen.c_str(), FALSE));
-    CreateDirectoryW((KnownFolder(CSIDL_APPDATA) + L"\\Kadrix").c_str(), nullptr);
     const std::wstring settings = AppDataSettings();
 
     const struct {
@@ -582,7 +583,10 @@ TEST_F(Installer, LastPageNamesOnlyTheFfmpegTheProgramWillFind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WritePrivateProfileStringW(L"settings", L"ffmpegPath", c.chosenInOptions, settings.c_str());
+        // Each uninstall below takes the settings folder with it.
+        CreateDirectoryW((KnownFolder(CSIDL_APPDATA) + L"\\Kadrix").c_str(), nullptr);
+        ASSERT_TRUE(WritePrivateProfileStringW(L"settings", L"ffmpegPath", c.chosenInOptions, settings.c_str()) ||
+                    !c.chosenInOptions);
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
         const std::wstring page = LastPageOfSetup(setupCopy);
         EXPECT_NE(page.find(c.says), std::wstring::npos) << Narrow(page);
