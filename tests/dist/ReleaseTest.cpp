@@ -24,6 +24,7 @@
 #include "driver/Environment.h"
 #include "driver/KadrixWindow.h"
 #include "driver/Processes.h"
+#include "driver/Screenshot.h"
 #include "driver/Wait.h"
 #include "driver/WindowQuery.h"
 #include "export/CapturedRun.h"
@@ -504,8 +505,9 @@ testing::AssertionResult PressWhenItReads(HWND setup, const std::wstring& captio
 }
 
 // Clicks through the setup as a user does and returns what its last page
-// says; the program is not started from it.
-std::wstring LastPageOfSetup(const std::wstring& setupExe) {
+// says, whose picture is kept in the output folder as pictureName; the
+// program is not started from it.
+std::wstring LastPageOfSetup(const std::wstring& setupExe, const std::wstring& pictureName) {
     std::wstring error;
     ChildProcess setup = StartProgram(setupExe, L"", L"", &error);
     if (!setup.Valid()) {
@@ -538,6 +540,7 @@ std::wstring LastPageOfSetup(const std::wstring& setupExe) {
         ADD_FAILURE() << "the last page did not come: " << Narrow(AllTexts(window));
         return L"";
     }
+    CaptureClientSettled(window).SavePng(TestOutputFolder() + L"\\" + pictureName + L".png");
     struct Search {
         HWND found = nullptr;
     } search;
@@ -574,12 +577,13 @@ TEST_F(Installer, LastPageNamesOnlyTheFfmpegTheProgramWillFind) {
 
     const struct {
         const char* what;
+        const wchar_t* picture;
         const wchar_t* chosenInOptions;
         std::wstring says;
         std::wstring never;
     } cases[] = {
-        {"ffmpeg.exe beside the setup only", nullptr, L"found no ffmpeg.exe", besideSetup},
-        {"ffmpeg.exe chosen in Options", chosen.c_str(), L"It will use this FFmpeg: " + chosen, besideSetup},
+        {"ffmpeg.exe beside the setup only", L"setup-last-page-none-found", nullptr, L"found no ffmpeg.exe", besideSetup},
+        {"ffmpeg.exe chosen in Options", L"setup-last-page-chosen", chosen.c_str(), L"It will use this FFmpeg: " + chosen, besideSetup},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -588,7 +592,7 @@ TEST_F(Installer, LastPageNamesOnlyTheFfmpegTheProgramWillFind) {
         ASSERT_TRUE(WritePrivateProfileStringW(L"settings", L"ffmpegPath", c.chosenInOptions, settings.c_str()) ||
                     !c.chosenInOptions);
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
-        const std::wstring page = LastPageOfSetup(setupCopy);
+        const std::wstring page = LastPageOfSetup(setupCopy, c.picture);
         EXPECT_NE(page.find(c.says), std::wstring::npos) << Narrow(page);
         EXPECT_EQ(page.find(c.never), std::wstring::npos) << Narrow(page);
         RemoveEarlierInstall();
