@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "driver/Environment.h"
 #include "driver/KadrixWindow.h"
 #include "driver/Processes.h"
+#include "driver/SaveDialog.h"
 #include "driver/Screenshot.h"
 #include "driver/Wait.h"
 #include "driver/WindowQuery.h"
@@ -619,6 +621,54 @@ TEST(PortableZip, RunsFromItsFolderKeepsItsSettingsThereAndRegistersNothing) {
     EXPECT_EQ(ReadAll(AppDataSettings()), appDataBefore) << "the portable copy wrote to %APPDATA%";
     EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_FALSE(KeyExists(kAppKey));
+}
+
+// portable.txt promises that the portable copy writes nothing elsewhere but
+// what Windows' own file dialogs keep. What a save dialog keeps is seen here
+// on one of this process's own (the program's dialogs are the same common
+// dialog), and every key it records into must be named there.
+TEST(PortableZip, SaysWhereWindowsFileDialogsRecordTheirFolders) {
+    const std::wstring comDlg = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32";
+    const std::wstring saved = TestOutputFolder() + L"\\dialog-record.mp4";
+    DeleteFileW(saved.c_str());
+    const std::wstring title = L"Export Video (portable.txt)";
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* parameter) -> DWORD {
+            wchar_t file[MAX_PATH] = {};
+            OPENFILENAMEW dialog = {};
+            dialog.lStructSize = sizeof(dialog);
+            dialog.lpstrFile = file;
+            dialog.nMaxFile = MAX_PATH;
+            dialog.lpstrTitle = static_cast<const wchar_t*>(parameter);
+            dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+            return GetSaveFileNameW(&dialog) ? 1 : 0;
+        },
+        const_cast<wchar_t*>(title.c_str()), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    HWND dialog = WaitForTopLevel(GetCurrentProcessId(), L"#32770", title, kStartTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << DescribeTopLevels(GetCurrentProcessId());
+    ASSERT_TRUE(SetDialogFileName(dialog, saved));
+    EXPECT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStartTimeoutMs));
+    WaitForSingleObject(thread, kStartTimeoutMs);
+    CloseHandle(thread);
+
+    std::vector<std::wstring> recorded;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, comDlg.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        wchar_t name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = 256;
+            if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            recorded.push_back(name);
+        }
+        RegCloseKey(key);
+    }
+    ASSERT_FALSE(recorded.empty()) << "the save dialog recorded nothing under HKCU\\" << Narrow(comDlg);
+    const std::string told = ReadAll(EnvironmentValue(L"KADRIX_PORTABLE_DIR") + L"\\portable.txt");
+    EXPECT_NE(told.find("HKEY_CURRENT_USER\\" + Narrow(comDlg)), std::string::npos) << told;
+    for (const std::wstring& name : recorded)
+        EXPECT_NE(told.find(Narrow(name)), std::string::npos) << "portable.txt does not name " << Narrow(name) << ":\n" << told;
 }
 
 }  // namespace
