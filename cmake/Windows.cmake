@@ -45,6 +45,8 @@ endif()
 
 # kadrix.exe, the console tool for scripts and render farms.
 include(${PROJECT_SOURCE_DIR}/cli/Targets.cmake OPTIONAL)
+# The installer's helper for the user's PATH and the FFmpeg it names.
+include(${PROJECT_SOURCE_DIR}/setuphelper/Targets.cmake)
 
 if(KADRIX_BUILD_TESTS)
   set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")

@@ -1,7 +1,9 @@
 ; The Windows installer: per user, without administrator rights.
 ; makensis -DVERSION=2.0.0 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe>
 ; The stage folder holds KadrixV2.exe, kadrix.exe, README.txt, LICENSE.txt
-; and THIRD-PARTY-NOTICES.txt (tools/make-dist puts them there).
+; and THIRD-PARTY-NOTICES.txt (tools/make-dist puts them there), and
+; kadrix-setup-helper.exe, which the installer and the uninstaller run from
+; their temporary folder and never install.
 ;
 ; Command-line switches besides NSIS's own /S and /D=:
 ;   /ADDTOPATH        installer: put the install folder on the user's PATH
@@ -44,8 +46,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "MIT License"
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
-!include "StrFunc.nsh"
-${UnStrRep}
 
 Var FinishText
 Var OldFolder
@@ -105,9 +105,52 @@ FunctionEnd
 !insertmacro CloseRunningProgram ""
 !insertmacro CloseRunningProgram "un."
 
+; The user's PATH is changed only by kadrix-setup-helper.exe, which reads and
+; writes it whole: NSIS's strings hold 1,024 characters and read a longer
+; value as empty, and writing that back would lose the user's PATH. The
+; helper adds or removes the one entry and leaves every other character.
+; Its exit codes: 0 done, 3 nothing to do, anything else refused (PATH left
+; as it was). Run hidden: it is a console program.
+!define HELPER "kadrix-setup-helper.exe"
+!macro UnpackHelper
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\${HELPER}" "${STAGE}\${HELPER}"
+!macroend
+
+; $0: the folder; leaves the helper's exit code in $0.
+!macro RemovePathEntry un
+Function ${un}RemovePathEntry
+  nsExec::Exec '"$PLUGINSDIR\${HELPER}" remove-path "$0"'
+  Pop $0
+  ${If} $0 != 0
+  ${AndIf} $0 != 3
+    MessageBox MB_ICONEXCLAMATION "Your PATH could not be changed and was left as it was. Remove $1 from it yourself." /SD IDOK
+    SetErrorLevel 2
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro RemovePathEntry ""
+!insertmacro RemovePathEntry "un."
+
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   Call CloseRunningProgram
+  !insertmacro UnpackHelper
+
+  ; The PATH entry of an earlier version is taken away here, not by its own
+  ; uninstaller, which may be one that rewrote PATH through NSIS's strings;
+  ; its record goes with it, so that uninstaller leaves PATH alone. The
+  ; entry comes back below when the PATH choice is still made.
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "AddedToPath"
+  ${If} $1 != ""
+    StrCpy $0 $1
+    Call RemovePathEntry
+    ${If} $0 != 0
+    ${AndIf} $0 != 3
+      Abort
+    ${EndIf}
+    DeleteRegValue HKCU "${UNINSTALL_KEY}" "AddedToPath"
+  ${EndIf}
 
   ; An earlier version is removed first, wherever it was, so that an update
   ; leaves one entry and none of the old files. Its uninstaller runs from its
@@ -159,35 +202,40 @@ Section "${PRODUCT}" SecProgram
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 
-  ; The last page says how to get FFmpeg when none is on the PATH.
+  ; The last page names the FFmpeg the program will run, found by the
+  ; program's own search (the helper shares its code): NSIS's SearchPath
+  ; would look in this setup's folder first, where the program never looks.
+  ; From the install folder, which is the current folder the shortcut gives
+  ; the program.
+  SetOutPath "$INSTDIR"
   StrCpy $FinishText "${PRODUCT} ${VERSION} is installed in $INSTDIR."
-  SearchPath $0 "ffmpeg.exe"
-  ${If} $0 == ""
-    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo ffmpeg.exe is on your PATH, and ${PRODUCT} needs FFmpeg to make videos. Install it with winget, Chocolatey or Scoop, or take a build from ffmpeg.org and choose its ffmpeg.exe in Options with $\"Choose FFmpeg…$\"."
+  nsExec::Exec '"$PLUGINSDIR\${HELPER}" find-ffmpeg "$INSTDIR" "$PLUGINSDIR\ffmpeg.txt"'
+  Pop $0
+  StrCpy $2 ""
+  ${If} $0 == 0
+    FileOpen $1 "$PLUGINSDIR\ffmpeg.txt" r
+    FileReadUTF16LE $1 $2
+    FileClose $1
+  ${EndIf}
+  ${If} $2 == ""
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\n${PRODUCT} found no ffmpeg.exe, and it needs FFmpeg to make videos. Install it with winget, Chocolatey or Scoop, or take a build from ffmpeg.org and choose its ffmpeg.exe in Options with $\"Choose FFmpeg…$\"."
   ${Else}
-    StrCpy $FinishText "$FinishText$\r$\n$\r$\nIt will use the FFmpeg on your PATH: $0"
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\nIt will use this FFmpeg: $2"
   ${EndIf}
 SectionEnd
 
-; The user's PATH is read and written whole; one longer than NSIS's strings
-; would come back cut, and writing that back would lose the rest, so it is
-; then left alone and the user told.
+; The entry is recorded only when this installer put it there: one the user
+; added is theirs, and uninstalling leaves it. A PATH the helper cannot
+; change is left as it was, the user told and the exit code not 0.
 Section /o "Add kadrix.exe to my PATH" SecPath
-  ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
-  StrLen $1 $0
-  IntOp $2 ${NSIS_MAX_STRLEN} - 300
-  ${If} $1 > $2
-    MessageBox MB_ICONEXCLAMATION "Your PATH is too long to change safely. Add $INSTDIR to it yourself." /SD IDOK
-    Return
+  nsExec::Exec '"$PLUGINSDIR\${HELPER}" add-path "$INSTDIR"'
+  Pop $0
+  ${If} $0 == 0
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "AddedToPath" "$INSTDIR"
+  ${ElseIf} $0 != 3
+    MessageBox MB_ICONEXCLAMATION "Your PATH could not be changed and was left as it was. Add $INSTDIR to it yourself." /SD IDOK
+    SetErrorLevel 2
   ${EndIf}
-  ${If} $0 == ""
-    StrCpy $0 "$INSTDIR"
-  ${Else}
-    StrCpy $0 "$0;$INSTDIR"
-  ${EndIf}
-  WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" "$0"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "AddedToPath" "$INSTDIR"
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=2000
 SectionEnd
 
 Function .onInit
@@ -213,21 +261,9 @@ Section "Uninstall"
   ; The PATH entry this installer added, and only that one.
   ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $1 != ""
-    ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
-    StrLen $2 $0
-    IntOp $3 ${NSIS_MAX_STRLEN} - 300
-    ${If} $2 <= $3
-      ${UnStrRep} $0 ";$0;" ";$1;" ";"
-      ; Take off the two separators added above.
-      StrCpy $0 $0 "" 1
-      StrCpy $0 $0 -1
-      ${If} $0 == ""
-        DeleteRegValue HKCU "${ENVIRONMENT_KEY}" "Path"
-      ${Else}
-        WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" "$0"
-      ${EndIf}
-      SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=2000
-    ${EndIf}
+    !insertmacro UnpackHelper
+    StrCpy $0 $1
+    Call un.RemovePathEntry
   ${EndIf}
 
   Delete "$INSTDIR\KadrixV2.exe"

@@ -52,6 +52,13 @@ add_test(NAME dist_files
   COMMAND ${PROJECT_SOURCE_DIR}/tools/make-dist ${KADRIX_DIST_ARGS} ${KADRIX_DIST_TEST_DIR}/files)
 set_tests_properties(dist_files PROPERTIES FIXTURES_SETUP release_files TIMEOUT 600)
 
+# What the Windows release's texts say against what it is: the notices
+# against the programs' imports and the third-party code, README.txt.
+add_test(NAME dist_texts
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/dist/shipped-texts-test ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}
+          ${KADRIX_WINDOWS_BUILD}/program ${KADRIX_DIST_TEST_DIR}/files ${CMAKE_BINARY_DIR}/third-party/tinyexr.h)
+set_tests_properties(dist_texts PROPERTIES FIXTURES_REQUIRED release_files)
+
 # The installer and the portable zip under Wine, in a prefix of their own:
 # installing writes the user's registry, which no other test may see.
 add_test(NAME dist_windows_tests

@@ -8,9 +8,11 @@
 // KADRIX_VERSION       the version the files carry ("2.0.0")
 // KADRIX_TEST_FRAME    one frame of a 120-frame sequence "demo"
 // KADRIX_TEST_OUTPUT   where the registry as `reg query` printed it is kept
+// KADRIX_USER_README   packaging/README-user.txt, which ships as README.txt
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <fstream>
@@ -23,6 +25,8 @@
 #include "driver/Environment.h"
 #include "driver/KadrixWindow.h"
 #include "driver/Processes.h"
+#include "driver/SaveDialog.h"
+#include "driver/Screenshot.h"
 #include "driver/Wait.h"
 #include "driver/WindowQuery.h"
 #include "export/CapturedRun.h"
@@ -217,6 +221,60 @@ void RemoveEarlierInstall() {
     WaitUntil([] { return !KeyExists(kUninstallKey) && !PathExists(InstallFolder()); }, kInstallTimeoutMs, 200);
 }
 
+// A registry value of HKCU exactly as stored: its type and its bytes.
+struct RawValue {
+    bool present = false;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+    bool operator==(const RawValue& other) const {
+        return present == other.present && type == other.type && bytes == other.bytes;
+    }
+};
+RawValue ReadRaw(const wchar_t* key, const wchar_t* name) {
+    RawValue value;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return value;
+    value.bytes.resize(size);
+    value.present = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &value.type, value.bytes.data(),
+                                 &size) == ERROR_SUCCESS;
+    value.bytes.resize(size);
+    return value;
+}
+bool WriteRaw(const wchar_t* key, const wchar_t* name, const RawValue& value) {
+    HKEY opened;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG status = value.present ? RegSetValueExW(opened, name, 0, value.type, value.bytes.data(),
+                                                       static_cast<DWORD>(value.bytes.size()))
+                                      : RegDeleteValueW(opened, name);
+    RegCloseKey(opened);
+    return status == ERROR_SUCCESS || (!value.present && status == ERROR_FILE_NOT_FOUND);
+}
+RawValue ExpandableText(const std::wstring& text) {
+    RawValue value;
+    value.present = true;
+    value.type = REG_EXPAND_SZ;
+    const BYTE* first = reinterpret_cast<const BYTE*>(text.c_str());
+    value.bytes.assign(first, first + (text.size() + 1) * sizeof(wchar_t));
+    return value;
+}
+std::string Shown(const RawValue& value) {
+    if (!value.present) return "(no value)";
+    std::wstring text(reinterpret_cast<const wchar_t*>(value.bytes.data()), value.bytes.size() / sizeof(wchar_t));
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return "type " + std::to_string(value.type) + ", " + std::to_string(text.size()) + " characters: " + Narrow(text);
+}
+
+// A user's PATH of at least the given length: the kinds of entries Windows
+// users have (an unexpanded variable, a quoted folder, an empty entry) and
+// numbered ones up to the length.
+std::wstring UserPath(size_t length) {
+    std::wstring path = L"%SystemRoot%\\system32;\"C:\\Program Files\\Quoted Tools\";;C:\\Tools";
+    for (int i = 0; path.size() < length; ++i) path += L";C:\\Tools\\entry-" + std::to_wstring(i) + L"\\bin";
+    return path;
+}
+
 class Installer : public testing::Test {
 protected:
     void TearDown() override { TerminateStartedPrograms(); }
@@ -242,6 +300,8 @@ TEST_F(Installer, InstallsPerUserUpdatesOverARunningCopyAndUninstallsKeepingTheS
     const std::set<std::wstring> installed = {L"KadrixV2.exe", L"kadrix.exe", L"README.txt", L"LICENSE.txt",
                                               L"THIRD-PARTY-NOTICES.txt", L"uninstall.exe"};
     EXPECT_EQ(FilesIn(folder), installed) << "in " << Narrow(folder);
+    EXPECT_TRUE(ReadAll(folder + L"\\README.txt") == ReadAll(EnvironmentValue(L"KADRIX_USER_README")))
+        << "README.txt is not packaging/README-user.txt";
     EXPECT_TRUE(PathExists(Shortcut())) << Narrow(Shortcut());
     EXPECT_EQ(ReadString(L"Environment", L"Path").text, pathBefore.text) << "PATH changed without being asked";
 
@@ -343,6 +403,206 @@ TEST_F(Installer, InstallsPerUserUpdatesOverARunningCopyAndUninstallsKeepingTheS
                  }());
 }
 
+// Install with /ADDTOPATH, install again plainly (as an update does), then
+// uninstall, on PATHs shorter and longer than NSIS's 1,024-character
+// strings: the folder is added once at the end and taken away again, every
+// other byte and the value's type kept. A PATH with the folder on it already
+// is the user's entry and stays.
+TEST_F(Installer, AddsAndRemovesOnlyItsOwnPathEntryWhateverThePathsLength) {
+    RemoveEarlierInstall();
+    ASSERT_FALSE(KeyExists(kUninstallKey)) << "an earlier install could not be removed";
+    const std::wstring setup = EnvironmentValue(L"KADRIX_SETUP");
+    const std::wstring folder = InstallFolder();
+    const RawValue usersPath = ReadRaw(L"Environment", L"Path");
+    const struct {
+        const char* what;
+        std::wstring path;
+        bool ours;  // whether the installer puts the entry there
+    } cases[] = {
+        {"100 characters", UserPath(100), true},
+        {"900 characters", UserPath(900), true},
+        {"1,300 characters", UserPath(1300), true},
+        {"5,000 characters", UserPath(5000), true},
+        {"1,300 characters with the folder on it already", UserPath(1300) + L";" + folder + L"\\", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawValue before = ExpandableText(c.path);
+        ASSERT_TRUE(WriteRaw(L"Environment", L"Path", before));
+        const RawValue installed = ExpandableText(c.ours ? c.path + L";" + folder : c.path);
+
+        for (const wchar_t* arguments : {L"/S /ADDTOPATH", L"/S"}) {
+            const Ended install = RunToEnd(setup, arguments, kInstallTimeoutMs);
+            ASSERT_TRUE(install.ok) << install.why;
+            EXPECT_EQ(install.code, 0u) << Narrow(arguments);
+            const RawValue after = ReadRaw(L"Environment", L"Path");
+            EXPECT_TRUE(after == installed) << Narrow(arguments) << ": PATH is " << Shown(after);
+        }
+
+        const Ended uninstall = RunToEnd(folder + L"\\uninstall.exe", L"/S", kInstallTimeoutMs);
+        ASSERT_TRUE(uninstall.ok) << uninstall.why;
+        ASSERT_TRUE(WaitUntil([&] { return !KeyExists(kUninstallKey); }, kInstallTimeoutMs, 200)) << "not uninstalled";
+        const RawValue after = ReadRaw(L"Environment", L"Path");
+        EXPECT_TRUE(after == before) << "after the uninstall PATH is " << Shown(after);
+    }
+    WriteRaw(L"Environment", L"Path", usersPath);
+}
+
+// A PATH the folder would make longer than Windows reads is refused: the
+// silent install says so with its exit code, installs the program all the
+// same and leaves PATH as it was, and so does the uninstall.
+TEST_F(Installer, LeavesAPathItCannotExtendAsItWasAndSaysSo) {
+    RemoveEarlierInstall();
+    ASSERT_FALSE(KeyExists(kUninstallKey)) << "an earlier install could not be removed";
+    const RawValue usersPath = ReadRaw(L"Environment", L"Path");
+    const RawValue full = ExpandableText(UserPath(32767 - InstallFolder().size()));
+    ASSERT_TRUE(WriteRaw(L"Environment", L"Path", full));
+
+    const Ended install = RunToEnd(EnvironmentValue(L"KADRIX_SETUP"), L"/S /ADDTOPATH", kInstallTimeoutMs);
+    ASSERT_TRUE(install.ok) << install.why;
+    EXPECT_NE(install.code, 0u) << "a PATH that could not be changed was reported as done";
+    EXPECT_TRUE(ReadRaw(L"Environment", L"Path") == full) << "PATH is " << Shown(ReadRaw(L"Environment", L"Path"));
+    EXPECT_TRUE(PathExists(InstallFolder() + L"\\KadrixV2.exe"));
+    EXPECT_FALSE(ReadString(kUninstallKey, L"AddedToPath").present) << "an entry that was not added is recorded";
+
+    RunToEnd(InstallFolder() + L"\\uninstall.exe", L"/S", kInstallTimeoutMs);
+    ASSERT_TRUE(WaitUntil([&] { return !KeyExists(kUninstallKey); }, kInstallTimeoutMs, 200)) << "not uninstalled";
+    EXPECT_TRUE(ReadRaw(L"Environment", L"Path") == full);
+    WriteRaw(L"Environment", L"Path", usersPath);
+}
+
+// Every text of a window and of all the windows inside it.
+std::wstring AllTexts(HWND window) {
+    std::wstring texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM into) {
+            *reinterpret_cast<std::wstring*>(into) += TextOf(child) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+std::wstring WithoutAmpersands(std::wstring text) {
+    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+    return text;
+}
+
+// The setup's own button (Next, Install, Finish: id 1) once it reads
+// caption and can be pressed. Each page gives it another caption, so
+// waiting for the next one never presses a page twice.
+testing::AssertionResult PressWhenItReads(HWND setup, const std::wstring& caption) {
+    std::wstring seen;
+    const bool ready = WaitUntil(
+        [&] {
+            HWND button = GetDlgItem(setup, IDOK);
+            seen = button ? WithoutAmpersands(TextOf(button)) : L"(none)";
+            return button && IsWindowEnabled(button) && seen == caption;
+        },
+        kInstallTimeoutMs, 50);
+    if (!ready) return testing::AssertionFailure() << "the setup's button read \"" << Narrow(seen) << "\", never \"" << Narrow(caption) << "\"";
+    PressDialogButton(setup, IDOK);
+    return testing::AssertionSuccess();
+}
+
+// Clicks through the setup as a user does and returns what its last page
+// says, whose picture is kept in the output folder as pictureName; the
+// program is not started from it.
+std::wstring LastPageOfSetup(const std::wstring& setupExe, const std::wstring& pictureName) {
+    std::wstring error;
+    ChildProcess setup = StartProgram(setupExe, L"", L"", &error);
+    if (!setup.Valid()) {
+        ADD_FAILURE() << "could not start " << Narrow(setupExe) << ": " << Narrow(error);
+        return L"";
+    }
+    // NSIS ends its caption with a blank.
+    const std::wstring title = L"Kadrix v2 " + Version() + L" Setup ";
+    HWND window = WaitForTopLevel(setup.Id(), L"#32770", title, kStartTimeoutMs);
+    if (!window) {
+        ADD_FAILURE() << "no window \"" << Narrow(title) << "\": " << DescribeTopLevels(setup.Id());
+        return L"";
+    }
+    for (const wchar_t* caption : {L"I Agree", L"Next >", L"Install"}) {
+        const testing::AssertionResult pressed = PressWhenItReads(window, caption);
+        if (!pressed) {
+            ADD_FAILURE() << pressed.message();
+            return L"";
+        }
+    }
+    std::wstring seen;
+    const bool finished = WaitUntil(
+        [&] {
+            HWND button = GetDlgItem(window, IDOK);
+            return button && WithoutAmpersands(TextOf(button)) == L"Finish" &&
+                   (seen = AllTexts(window)).find(L"is installed in") != std::wstring::npos;
+        },
+        kInstallTimeoutMs, 50);
+    if (!finished) {
+        ADD_FAILURE() << "the last page did not come: " << Narrow(AllTexts(window));
+        return L"";
+    }
+    CaptureClientSettled(window).SavePng(TestOutputFolder() + L"\\" + pictureName + L".png");
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM into) {
+            if (TextOf(child) == L"Start Kadrix v2") reinterpret_cast<Search*>(into)->found = child;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) SendWithin(search.found, BM_SETCHECK, BST_UNCHECKED, 0);
+    PressDialogButton(window, IDOK);
+    EXPECT_TRUE(setup.WaitForExit(kInstallTimeoutMs).has_value()) << "the setup did not end after Finish";
+    return seen;
+}
+
+// The last page names the FFmpeg the program will run and no other: one
+// beside the setup (where the program never looks) is not named, one chosen
+// in Options is.
+TEST_F(Installer, LastPageNamesOnlyTheFfmpegTheProgramWillFind) {
+    RemoveEarlierInstall();
+    ASSERT_FALSE(KeyExists(kUninstallKey)) << "an earlier install could not be removed";
+    const std::wstring work = TestOutputFolder() + L"\\last-page";
+    const std::wstring besideSetup = work + L"\\downloads";
+    const std::wstring chosenFolder = work + L"\\tools";
+    for (const std::wstring& folder : {work, besideSetup, chosenFolder}) CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring standIn = EnvironmentValue(L"KADRIX_PORTABLE_DIR") + L"\\kadrix.exe";
+    const std::wstring setupCopy = besideSetup + L"\\setup.exe";
+    const std::wstring chosen = chosenFolder + L"\\ffmpeg.exe";
+    ASSERT_TRUE(CopyFileW(EnvironmentValue(L"KADRIX_SETUP").c_str(), setupCopy.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), (besideSetup + L"\\ffmpeg.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), chosen.c_str(), FALSE));
+    const std::wstring settings = AppDataSettings();
+
+    const struct {
+        const char* what;
+        const wchar_t* picture;
+        const wchar_t* chosenInOptions;
+        std::wstring says;
+        std::wstring never;
+    } cases[] = {
+        {"ffmpeg.exe beside the setup only", L"setup-last-page-none-found", nullptr, L"found no ffmpeg.exe", besideSetup},
+        {"ffmpeg.exe chosen in Options", L"setup-last-page-chosen", chosen.c_str(), L"It will use this FFmpeg: " + chosen, besideSetup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each uninstall below takes the settings folder with it.
+        CreateDirectoryW((KnownFolder(CSIDL_APPDATA) + L"\\Kadrix").c_str(), nullptr);
+        ASSERT_TRUE(WritePrivateProfileStringW(L"settings", L"ffmpegPath", c.chosenInOptions, settings.c_str()) ||
+                    !c.chosenInOptions);
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
+        const std::wstring page = LastPageOfSetup(setupCopy, c.picture);
+        EXPECT_NE(page.find(c.says), std::wstring::npos) << Narrow(page);
+        EXPECT_EQ(page.find(c.never), std::wstring::npos) << Narrow(page);
+        RemoveEarlierInstall();
+    }
+    WritePrivateProfileStringW(L"settings", L"ffmpegPath", nullptr, settings.c_str());
+    TerminateStartedPrograms();
+}
+
 TEST(PortableZip, RunsFromItsFolderKeepsItsSettingsThereAndRegistersNothing) {
     const std::wstring folder = EnvironmentValue(L"KADRIX_PORTABLE_DIR");
     const std::set<std::wstring> files = {L"KadrixV2.exe",  L"kadrix.exe", L"README.txt", L"LICENSE.txt",
@@ -361,6 +621,54 @@ TEST(PortableZip, RunsFromItsFolderKeepsItsSettingsThereAndRegistersNothing) {
     EXPECT_EQ(ReadAll(AppDataSettings()), appDataBefore) << "the portable copy wrote to %APPDATA%";
     EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_FALSE(KeyExists(kAppKey));
+}
+
+// portable.txt promises that the portable copy writes nothing elsewhere but
+// what Windows' own file dialogs keep. What a save dialog keeps is seen here
+// on one of this process's own (the program's dialogs are the same common
+// dialog), and every key it records into must be named there.
+TEST(PortableZip, SaysWhereWindowsFileDialogsRecordTheirFolders) {
+    const std::wstring comDlg = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32";
+    const std::wstring saved = TestOutputFolder() + L"\\dialog-record.mp4";
+    DeleteFileW(saved.c_str());
+    const std::wstring title = L"Export Video (portable.txt)";
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* parameter) -> DWORD {
+            wchar_t file[MAX_PATH] = {};
+            OPENFILENAMEW dialog = {};
+            dialog.lStructSize = sizeof(dialog);
+            dialog.lpstrFile = file;
+            dialog.nMaxFile = MAX_PATH;
+            dialog.lpstrTitle = static_cast<const wchar_t*>(parameter);
+            dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+            return GetSaveFileNameW(&dialog) ? 1 : 0;
+        },
+        const_cast<wchar_t*>(title.c_str()), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    HWND dialog = WaitForTopLevel(GetCurrentProcessId(), L"#32770", title, kStartTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << DescribeTopLevels(GetCurrentProcessId());
+    ASSERT_TRUE(SetDialogFileName(dialog, saved));
+    EXPECT_TRUE(ConfirmSaveDialog(dialog, IDYES, kStartTimeoutMs));
+    WaitForSingleObject(thread, kStartTimeoutMs);
+    CloseHandle(thread);
+
+    std::vector<std::wstring> recorded;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, comDlg.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        wchar_t name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = 256;
+            if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            recorded.push_back(name);
+        }
+        RegCloseKey(key);
+    }
+    ASSERT_FALSE(recorded.empty()) << "the save dialog recorded nothing under HKCU\\" << Narrow(comDlg);
+    const std::string told = ReadAll(EnvironmentValue(L"KADRIX_PORTABLE_DIR") + L"\\portable.txt");
+    EXPECT_NE(told.find("HKEY_CURRENT_USER\\" + Narrow(comDlg)), std::string::npos) << told;
+    for (const std::wstring& name : recorded)
+        EXPECT_NE(told.find(Narrow(name)), std::string::npos) << "portable.txt does not name " << Narrow(name) << ":\n" << told;
 }
 
 }  // namespace

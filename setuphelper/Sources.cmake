@@ -1,0 +1,3 @@
+list(APPEND KADRIX_PORTABLE_SOURCES
+  setuphelper/PathEntries.cpp
+)
