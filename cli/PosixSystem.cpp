@@ -91,10 +91,13 @@ std::wstring FrameListNameShown() {
 BurnInFiles BurnInShown(const SequenceRecord& sequence, const ExportOptions& options) {
     BurnInFiles files;
     if (options.burnInIndex == kBurnInNone) return files;
-    files.fontPath = FindBurnInFont();
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    const std::wstring characters = BurnInCharacters(sequence, span, {}, options);
+    files.fontPath = FindBurnInFont(characters);
+    const BurnInPlan plan = PlanBurnIn(sequence, span, {}, options, ReadBurnInFont(files.fontPath, characters));
     if (files.fontPath.empty()) files.fontPath = L"(no font found)";
-    const BurnInPlan plan = PlanBurnIn(sequence, ExportSpanOf(sequence, options), {}, options);
     files.firstText = plan.firstText;
+    files.fontSize = plan.fontSize;
     if (!plan.script.empty()) files.scriptPath = BurnInScriptNameShown();
     return files;
 }

@@ -1,13 +1,22 @@
 #pragma once
 #include <string>
 
+#include "export/FontAdvances.h"
+
 // The system's side of burnt-in frame numbers: the font drawtext draws with
 // and the file of text changes it reads.
 
-// The font file: on Windows the first of Segoe UI, Arial, Tahoma and DejaVu
-// Sans in the Windows Fonts folder; on Linux the file fontconfig matches for
-// "sans". Empty when there is none.
-std::wstring FindBurnInFont();
+// The font file for labels of these characters (see BurnInCharacters): on
+// Windows the first in the Windows Fonts folder of Segoe UI, Arial, Tahoma,
+// DejaVu Sans, then the CJK faces Microsoft YaHei, MS Gothic, Malgun Gothic,
+// SimSun and WenQuanYi Micro Hei, that has every one of them (the first
+// there at all when none has); on Linux the file fontconfig matches for a
+// sans face with them. Empty when there is none.
+std::wstring FindBurnInFont(const std::wstring& characters = L"0123456789");
+
+// The widths of those characters in the font file at path; unitsPerEm 0
+// when it cannot be read.
+FontAdvances ReadBurnInFont(const std::wstring& path, const std::wstring& characters);
 
 // Said when FindBurnInFont finds nothing; nothing is exported then.
 std::wstring NoBurnInFontText();

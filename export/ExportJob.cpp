@@ -210,10 +210,13 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
 std::wstring PrepareBurnIn(const SequenceRecord& sequence, const ExportSpan& span,
                            const std::vector<int64_t>& frameTimes, const ExportOptions& options, BurnInFiles& files) {
     if (options.burnInIndex == kBurnInNone) return L"";
-    files.fontPath = FindBurnInFont();
+    const std::wstring characters = BurnInCharacters(sequence, span, frameTimes, options);
+    files.fontPath = FindBurnInFont(characters);
     if (files.fontPath.empty()) return NoBurnInFontText();
-    const BurnInPlan plan = PlanBurnIn(sequence, span, frameTimes, options);
+    const BurnInPlan plan =
+        PlanBurnIn(sequence, span, frameTimes, options, ReadBurnInFont(files.fontPath, characters));
     files.firstText = plan.firstText;
+    files.fontSize = plan.fontSize;
     if (plan.script.empty()) return L"";
     files.scriptPath = WriteBurnInScript(plan.script);
     if (files.scriptPath.empty()) return kBurnInScriptFailedText;
@@ -316,6 +319,8 @@ void RunExportJob(ExportWork work) {
     if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
         verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
     }
+    const std::wstring notDrawn = BurnInNotDrawnText(transcript.Lines());
+    if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};
     if (verdict.ending == ExportEnding::Failed) {
         DeleteTemporaryOutput(work.temporaryPath);
         EndJob(work, log, transcript, kExportFailed, verdict.text, kEndTextSize);

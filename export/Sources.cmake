@@ -18,6 +18,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/SoundProbe.cpp
   export/VideoSize.cpp
   export/BurnIn.cpp
+  export/FontAdvances.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp

@@ -194,10 +194,13 @@ std::wstring PrepareBurnIn(const SequenceRecord& sequence, const ExportSpan& spa
                            const std::vector<int64_t>& frameTimes, const ExportOptions& options, RunFiles& files,
                            BurnInFiles& burnIn) {
     if (options.burnInIndex == kBurnInNone) return L"";
-    burnIn.fontPath = FindBurnInFont();
+    const std::wstring characters = BurnInCharacters(sequence, span, frameTimes, options);
+    burnIn.fontPath = FindBurnInFont(characters);
     if (burnIn.fontPath.empty()) return NoBurnInFontText();
-    const BurnInPlan plan = PlanBurnIn(sequence, span, frameTimes, options);
+    const BurnInPlan plan =
+        PlanBurnIn(sequence, span, frameTimes, options, ReadBurnInFont(burnIn.fontPath, characters));
     burnIn.firstText = plan.firstText;
+    burnIn.fontSize = plan.fontSize;
     if (plan.script.empty()) return L"";
     burnIn.scriptPath = files.burnInScript = WriteBurnInScript(plan.script);
     return burnIn.scriptPath.empty() ? kBurnInScriptFailedText : L"";
@@ -322,6 +325,8 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
         verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
     }
+    const std::wstring notDrawn = BurnInNotDrawnText(reading.transcript.Lines());
+    if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};
     if (verdict.ending == ExportEnding::Failed) {
         result.message = verdict.text;
         return result;

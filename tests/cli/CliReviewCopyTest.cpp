@@ -216,4 +216,114 @@ TEST(ReviewCopy, NamesWithQuotesPercentsAndAccentsDoNotBreakTheFilter) {
     EXPECT_EQ(NumbersShown(out + "/picked.mp4", references, kLineWidth), (std::vector<int>{1, 3}));
 }
 
+TEST(ReviewCopy, AFrameFFmpegCannotDecodeShiftsNoLaterNumber) {
+    const std::string frames = FreshFolder("burn-undecodable");
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=320x180:r=25,format=rgb24 -frames:v 20 "
+                   "-start_number 1 " + Quoted(frames + "/x_%04d.png")));
+    // Cut short, as a render stopped while writing it.
+    ASSERT_TRUE(Sh("truncate -s 100 " + Quoted(frames + "/x_0012.png")));
+    const std::string video = FreshFolder("burn-undecodable-out") + "/x.mp4";
+    std::string err;
+    Kadrix({frames + "/x_0001.png", "--burn-in", "frame", "-o", video}, &err);
+    ASSERT_FALSE(Probe(video).empty()) << err;
+    const std::vector<int> numbers = NumbersShown(video, NumberReferences(1, 20, 320, 180, "0x808080"));
+    // FFmpeg shows file 13 in 12's place, and so its number.
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 13, 14, 15, 16, 17, 18, 19, 20}));
+}
+
+TEST(ReviewCopy, NumbersPastTwoBillionAreDrawn) {
+    const std::string frames = FreshFolder("burn-big");
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=320x180:r=25,format=rgb24 -frames:v 4 "
+                   "-start_number 1 " + Quoted(frames + "/plain_%d.png")));
+    // Past 3,000,000,000 the leading digit changes.
+    const long long numbers[] = {2999999998, 2999999999, 3000000000, 3000000001};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Sh("mv " + Quoted(frames + "/plain_" + std::to_string(i + 1) + ".png") + " " +
+                       Quoted(frames + "/big_" + std::to_string(numbers[i]) + ".png")));
+    }
+    const std::string out = FreshFolder("burn-big-out");
+    std::string err;
+    ASSERT_EQ(Kadrix({frames + "/big_2999999998.png", "--burn-in", "frame", "-o", out + "/big.mp4"}, &err), 0) << err;
+    // With a hole, where the text changes through the script.
+    ASSERT_EQ(Kadrix({frames + "/big_2999999998.png", frames + "/big_3000000000.png", frames + "/big_3000000001.png",
+                      "--burn-in", "frame", "-o", out + "/picked.mp4"},
+                     &err),
+              0)
+        << err;
+    const int width = 96;
+    std::map<int, std::string> references;
+    references[-1] = ReferenceCorner(L"", 320, 180, "0x808080", width);  // nothing drawn
+    for (int i = 0; i < 4; ++i)
+        references[i] = ReferenceCorner(std::to_wstring(numbers[i]), 320, 180, "0x808080", width);
+    EXPECT_EQ(NumbersShown(out + "/big.mp4", references, width), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(NumbersShown(out + "/picked.mp4", references, width), (std::vector<int>{0, 2, 3}));
+}
+
+// A Latin-1 name (bytes that are not UTF-8) and a Chinese one: each drawn
+// whole, in a font that has its characters.
+TEST(ReviewCopy, NamesInLatin1AndChineseAreDrawnWithTheirOwnCharacters) {
+    struct Case {
+        const char* prefix;       // as the file system holds it
+        std::wstring drawn;       // as it should be drawn
+    };
+    const Case cases[] = {{"caf\xE9_", L"caf\u00E9_"}, {"\xE9\x95\x9C\xE5\xA4\xB4_", L"\u955C\u5934_"}};
+    const std::wstring chinese = L"\u955C\u5934";
+    const std::wstring chineseFont = FindBurnInFont(L"0" + chinese);
+    ASSERT_TRUE(HasEveryCharacter(ReadBurnInFont(chineseFont, chinese), chinese))
+        << "fontconfig has no font with Chinese (fonts-wqy-microhei)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const std::string frames = FreshFolder("burn-charset");
+        ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=320x180:r=25,format=rgb24 -frames:v 2 "
+                       "-start_number 1 " + Quoted(frames + "/" + c.prefix + "%04d.png")));
+        const std::string video = FreshFolder("burn-charset-out") + "/names.mp4";
+        std::string err;
+        ASSERT_EQ(Kadrix({frames + "/" + c.prefix + "0001.png", "--burn-in", "frame+name", "-o", video}, &err), 0)
+            << err;
+        std::map<int, std::string> references;
+        for (int number = 1; number <= 2; ++number) {
+            const std::wstring text = std::to_wstring(number) + L"   " + c.drawn + L"000" + std::to_wstring(number) + L".png";
+            const std::wstring font = FindBurnInFont(L"0" + c.drawn);
+            references[number] = ReferenceCorner(text, 320, 180, "0x808080", kLineWidth, font);
+            // The same text in the digits' font: boxes where it lacks a character.
+            if (font != FindBurnInFont()) references[-number] = ReferenceCorner(text, 320, 180, "0x808080", kLineWidth);
+        }
+        // The bytes as they are, and drawtext's expansion left in the picture.
+        references[0] = ReferenceCorner(L"1   " + WideFromNative(c.prefix) + L"\\%{eif:n+1:d:4}.png", 320, 180,
+                                        "0x808080", kLineWidth);
+        EXPECT_EQ(NumbersShown(video, references, kLineWidth), (std::vector<int>{1, 2}));
+    }
+}
+
+// At a quarter of 640 x 360 a long name runs past the right edge at the
+// usual size: the label is made to fit.
+TEST(ReviewCopy, TheLabelStaysInsideASmallFrame) {
+    const std::string frames = FreshFolder("burn-fit");
+    const std::string prefix = "a_rather_long_shot_name_comp_v012_";
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=640x360:r=25,format=rgb24 -frames:v 3 "
+                   "-start_number 1 " + Quoted(frames + "/" + prefix + "%04d.png")));
+    const std::string out = FreshFolder("burn-fit-out");
+    std::string err;
+    for (const char* burnIn : {"frame+name", "none"}) {
+        ASSERT_EQ(Kadrix({frames + "/" + prefix + "0001.png", "--size", "quarter", "--burn-in", burnIn, "-o",
+                          out + "/" + burnIn + ".mp4"},
+                         &err),
+                  0)
+            << err;
+    }
+    EXPECT_EQ(Probe(out + "/frame+name.mp4")["width"], "160");
+    // The rightmost columns over the label's rows are the plain picture's.
+    for (int y : {6, 10, 14, 18}) {
+        for (int x : {156, 158}) {
+            const auto burnt = PixelOfEachFrame(out + "/frame+name.mp4", x, y);
+            const auto plain = PixelOfEachFrame(out + "/none.mp4", x, y);
+            ASSERT_EQ(burnt.size(), plain.size());
+            for (size_t i = 0; i < burnt.size(); ++i)
+                EXPECT_NEAR(burnt[i][0], plain[i][0], 6) << "x " << x << " y " << y << " frame " << i;
+        }
+    }
+    EXPECT_GT(Difference(Corners(out + "/frame+name.mp4", 64).front(), Corners(out + "/none.mp4", 64).front()), 20000)
+        << "no label drawn";
+}
+
 }  // namespace

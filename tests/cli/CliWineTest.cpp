@@ -317,4 +317,23 @@ TEST_F(KadrixExeTest, BurntInNumbersAndASmallerSizeWithTheWindowsFfmpeg) {
     EXPECT_TRUE(IsMp4Family(ReadBytes(counted)));
 }
 
+// The font is the first of the Windows list that has the names' characters:
+// DejaVu Sans for Latin ones (Wine's prefix has no Segoe UI, Arial or
+// Tahoma), WenQuanYi Micro Hei for Chinese ones, and FFmpeg 4.1 draws with it.
+TEST_F(KadrixExeTest, ChineseNamesTakeTheFirstListedFontThatHasThem) {
+    const std::wstring chinese = frames / L"\u955C\u5934_0001.png";
+    ASSERT_TRUE(WriteShadedFrame(chinese, 64, 48, 1));
+    ASSERT_TRUE(WriteShadedFrame(frames / L"\u955C\u5934_0002.png", 64, 48, 2));
+    const std::wstring video = Output(L"burnin_chinese.mp4");
+    Finished run = RunKadrix({chinese, L"-o", video, L"--ffmpeg", encoder, L"--burn-in", L"frame+name", L"--dry-run"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wqy-microhei.ttc")) << run.out;
+    run = RunKadrix({Frame(1), L"-o", video, L"--ffmpeg", encoder, L"--burn-in", L"frame+name", L"--dry-run"});
+    EXPECT_TRUE(Contains(run.out, "DejaVuSans.ttf")) << run.out;
+    DeleteFileW(video.c_str());
+    run = RunKadrix({chinese, L"-o", video, L"--ffmpeg", encoder, L"--burn-in", L"frame+name"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(video)));
+}
+
 }  // namespace

@@ -136,5 +136,46 @@ TEST_F(ReviewCopyTest, AHeldExportBurnsInEachFilesOwnNumberAtHalfSize) {
     EXPECT_FALSE(PathExists(std::wstring(temporary) + L"kadrix_v2_burnin.txt")) << "the script outlived its job";
 }
 
+// Numbers past 2,147,483,647 (FFmpeg's expressions count in 32-bit ints):
+// the export draws them all and only then says it is complete.
+TEST_F(ReviewCopyTest, NumbersPastTwoBillionAreBurntInThroughTheWindow) {
+    TempFolder frames;
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"made_", 1, 3, 320, 180));
+    for (int i = 1; i <= 3; ++i) {
+        const std::wstring made = frames / (L"made_000" + std::to_wstring(i) + L".png");
+        const std::wstring big = frames / (L"big_" + std::to_wstring(2999999998LL + i) + L".png");
+        ASSERT_TRUE(MoveFileW(made.c_str(), big.c_str()));
+    }
+    ASSERT_TRUE(DeleteSettings());
+    auto app = Launch(Quoted(frames / L"big_2999999999.png"));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    app->PostClick(kOptionsButton);
+    HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ChooseInList(GetDlgItem(options, kBurnInList), 1));
+    ASSERT_TRUE(PressDialogButton(options, IDOK));
+    ASSERT_TRUE(Closes(options));
+
+    app->PostClick(kExportButton);
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Export Video", kStateTimeoutMs);
+    ASSERT_NE(dialog, nullptr);
+    const std::wstring output = TestOutputFolder() + L"\\window_burnin_big.mp4";
+    DeleteFileW(output.c_str());
+    ASSERT_TRUE(SetDialogFileName(dialog, output));
+    ASSERT_TRUE(ConfirmSaveDialog(dialog, IDNO, kStateTimeoutMs));
+    std::wstring status;
+    const bool ended = WaitUntil(
+        [&] {
+            status = app->Status();
+            return status == L"Export complete!" || status.rfind(L"FFmpeg", 0) == 0 || status.rfind(L"Export c", 0) == 0 ||
+                   status.rfind(L"No font", 0) == 0 || status.rfind(L"Cannot", 0) == 0;
+        },
+        300000, 5);
+    ASSERT_TRUE(ended) << "the export did not end; the status reads " << Narrow(status);
+    EXPECT_EQ(status, L"Export complete!");
+    EXPECT_TRUE(PathExists(output));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -42,10 +42,11 @@ inline long Difference(const std::string& a, const std::string& b) {
 
 // The corner FFmpeg's drawtext draws for text on a frame of one colour
 // (0xRRGGBB) of the video's size.
+// fontPath: the font the export takes for plain digits unless named.
 inline std::string ReferenceCorner(const std::wstring& text, int width, int height, const std::string& colour,
-                                   int cornerWidth = kCornerWidth) {
+                                   int cornerWidth = kCornerWidth, const std::wstring& fontPath = L"") {
     BurnInFiles files;
-    files.fontPath = FindBurnInFont();
+    files.fontPath = fontPath.empty() ? FindBurnInFont() : fontPath;
     files.firstText = text;
     const std::wstring graph = L"scale=out_color_matrix=bt709:out_range=tv,format=yuv420p," +
                                BurnInFilters(files, static_cast<uint32_t>(height)) + L",crop=" +

@@ -25,4 +25,17 @@ TEST(WindowBurnIn, HeldFramesShowTheirOwnNumbersAtHalfSize) {
     }
 }
 
+// tests/e2e/ReviewCopyTest.cpp's export of bars numbered 2999999999 to
+// 3000000001 (320 x 180) with frame numbers, by the window.
+TEST(WindowBurnIn, NumbersPastTwoBillionAreDrawn) {
+    const std::string path = VideoPath("window_burnin_big.mp4");
+    ASSERT_FALSE(Probe(path).empty()) << "ffprobe cannot read " << path;
+    const int width = 96;
+    std::map<int, std::string> references;
+    references[0] = ReferenceCorner(L"", 320, 180, "0xFF0000", width);  // nothing drawn
+    for (int i = 1; i <= 3; ++i)
+        references[i] = ReferenceCorner(std::to_wstring(2999999998LL + i), 320, 180, "0xFF0000", width);
+    EXPECT_EQ(NumbersShown(path, references, width), (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
