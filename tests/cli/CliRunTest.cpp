@@ -680,7 +680,7 @@ TEST_F(KadrixBinary, AnEmptyInputIsBadUsage) {
 // go to FFmpeg's pipe or the video.
 TEST_F(KadrixBinary, ClosedStandardStreamsStillMakeTheVideo) {
     const std::string out = FreshFolder("closed-streams");
-    for (const char* closing : {">&- 2>&-", "<&- >&- 2>&-", "2>&-"}) {
+    for (const char* closing : {">&- 2>&-", "<&- >&- 2>&-", ">/dev/null 2>&-"}) {
         const std::string video = out + "/v.mp4";
         unlink(video.c_str());
         const int status = std::system((Quoted(Env("KADRIX_CLI")) + " " + Quoted(Frame(1)) + " -o " + Quoted(video) +
