@@ -129,6 +129,7 @@ struct Seen {
     bool output = false;
     bool range = false;
     bool ffmpeg = false;
+    bool log = false;
     bool dryRun = false;
     bool missing = false;
     bool audio = false;
@@ -319,6 +320,11 @@ bool IsHelpWord(const std::wstring& word) { return word == L"--help" || word == 
 // Checks that need the whole command line.
 std::wstring CompleteRequest(CliRequest& request, const Seen& seen) {
     if (request.inputs.empty()) return NoInputText();
+    // An unset variable in a farm job's command line: the current folder is
+    // never what was meant.
+    for (const std::wstring& input : request.inputs) {
+        if (input.empty()) return EmptyInputText();
+    }
     if (!seen.output) return NoOutputText();
     if (seen.audioOffset && !seen.audio) return AudioOffsetWithoutAudioText();
     const int32_t named = FormatOfName(request.output);
@@ -370,7 +376,7 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         }
 
         const ChoiceOption* choice = FindChoiceOption(name);
-        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" ||
+        const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--log" ||
                                 name == L"--missing" || name == L"--audio" || name == L"--audio-offset" ||
                                 IsReviewOption(name);
         if (!takesValue) return UnknownOptionText(word);
@@ -413,6 +419,10 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
             seen.range = request.rangeGiven = true;
             const std::wstring error = ReadRange(value, request.options);
             if (!error.empty()) return error;
+        } else if (name == L"--log") {
+            if (seen.log) return GivenTwiceText(name);
+            seen.log = true;
+            request.logPath = value;
         } else {
             if (seen.ffmpeg) return GivenTwiceText(name);
             seen.ffmpeg = true;

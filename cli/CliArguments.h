@@ -21,6 +21,7 @@ struct CliRequest {
     ExportOptions options;
     bool rangeGiven = false;
     std::wstring encoderPath;  // --ffmpeg; empty: found as the window finds it
+    std::wstring logPath;      // --log, as typed; empty: no log is written
     bool dryRun = false;
     MissingChoice missing = MissingChoice::Skip;
 };

@@ -129,10 +129,8 @@ int ReportMissingFrames(const SequenceRecord& sequence, const CliRequest& reques
 }
 
 int Export(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& output,
-           const std::wstring& encoderPath, bool holdGaps) {
-    static std::atomic<bool> cancel{false};
-    CancelOnInterrupt(cancel);
-
+           const std::wstring& encoderPath, bool holdGaps, const std::wstring& logPath,
+           const std::atomic<bool>& cancel) {
     ProgressReport report(OutputIsTerminal());
     const auto start = std::chrono::steady_clock::now();
     const auto secondsSoFar = [&start] {
@@ -144,8 +142,7 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
             const std::wstring text = report.Update(done, total, secondsSoFar());
             if (!text.empty()) WriteOutput(text);
         },
-        cancel, holdGaps);
-    ExportSettled();
+        cancel, holdGaps, logPath);
     WriteOutput(report.Finish());
 
     if (result.cancelled) {
@@ -166,29 +163,23 @@ int Export(const SequenceRecord& sequence, const ExportOptions& options, const s
 
 // A sound FFmpeg cannot read is refused before anything is written, with
 // FFmpeg's reason; false then.
-bool SoundFileUsable(const std::wstring& encoderPath, const std::wstring& soundPath) {
+bool SoundFileUsable(const std::wstring& encoderPath, const std::wstring& soundPath,
+                     const std::atomic<bool>& cancel) {
     const SoundProbe probe = ProbeSoundFile(encoderPath, soundPath);
-    if (probe.usable) return true;
+    if (probe.usable || cancel.load()) return probe.usable;
     ReportError(SoundFileRefusedText(soundPath, WideFromUtf8(probe.reason)));
     return false;
 }
 
-}  // namespace
-
-int RunCommandLine(const std::vector<std::wstring>& args) {
-    const CliParse parse = ParseCliArguments(args);
-    const CliRequest& request = parse.request;
-    if (request.action == CliAction::Help) {
-        WriteOutput(HelpText(ThisSystem()));
-        return kExitDone;
-    }
-    if (request.action == CliAction::Version) {
-        WriteOutput(VersionText() + L"\n");
-        return kExitDone;
-    }
-    if (!parse.error.empty()) return UsageError(parse.error);
-
+// Everything after the command line has been read: a stop signal from here
+// on, even during a long scan or the sound probe, ends the run cancelled.
+int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
+    const auto cancelled = [&request] {
+        ReportError(CancelledText(AbsolutePath(request.output)));
+        return kExitCancelled;
+    };
     SequenceFound found = FindSequence(request.inputs);
+    if (cancel.load()) return cancelled();
     if (found.exitCode != kExitDone) return found.exitCode;
     const SequenceRecord& sequence = found.sequence;
 
@@ -197,6 +188,9 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
     // No frame can be overwritten: the output's name ends in a video extension.
     const std::wstring output = AbsolutePath(request.output);
     if (KindOfPath(output) == PathKind::Folder) return UsageError(OutputIsFolderText(output));
+    // The log is written last, and must not land on the video it describes.
+    const std::wstring logPath = request.logPath.empty() ? std::wstring() : AbsolutePath(request.logPath);
+    if (logPath == output) return UsageError(LogIsOutputText(output));
     const int missingExit = ReportMissingFrames(sequence, request);
     if (missingExit != kExitDone) return missingExit;
 
@@ -220,6 +214,32 @@ int RunCommandLine(const std::vector<std::wstring>& args) {
         ReportError(EncoderNotFoundText(ThisSystem()));
         return kExitFailed;
     }
-    if (options.sound.Attached() && !SoundFileUsable(encoderPath, options.sound.path)) return kExitFailed;
-    return Export(sequence, options, output, encoderPath, request.missing == MissingChoice::Hold);
+    if (options.sound.Attached()) {
+        const bool usable = SoundFileUsable(encoderPath, options.sound.path, cancel);
+        if (cancel.load()) return cancelled();
+        if (!usable) return kExitFailed;
+    }
+    return Export(sequence, options, output, encoderPath, request.missing == MissingChoice::Hold, logPath, cancel);
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::wstring>& args) {
+    const CliParse parse = ParseCliArguments(args);
+    const CliRequest& request = parse.request;
+    if (request.action == CliAction::Help) {
+        WriteOutput(HelpText(ThisSystem()));
+        return kExitDone;
+    }
+    if (request.action == CliAction::Version) {
+        WriteOutput(VersionText() + L"\n");
+        return kExitDone;
+    }
+    if (!parse.error.empty()) return UsageError(parse.error);
+
+    static std::atomic<bool> cancel{false};
+    CancelOnInterrupt(cancel);
+    const int exitCode = RunRequest(request, cancel);
+    ExportSettled();
+    return exitCode;
 }

@@ -20,12 +20,11 @@ std::wstring Joined(const std::vector<std::wstring>& words, const wchar_t* separ
     return joined;
 }
 
-// One entry of the option list: the option, then what it does from a
-// column of its own, wrapped at blanks to fit 80 columns.
-std::wstring OptionLine(const std::wstring& option, const std::wstring& meaning) {
-    const size_t column = 24;
+// Text that starts in a column of its own after a label, wrapped at blanks
+// to fit 80 columns.
+std::wstring LabelledLines(const std::wstring& label, const std::wstring& meaning, size_t column) {
     const size_t width = 79;
-    std::wstring text = L"  " + option;
+    std::wstring text = L"  " + label;
     text.append(text.size() < column ? column - text.size() : 1, L' ');
     size_t lineStart = 0;
     size_t wordStart = 0;
@@ -46,9 +45,25 @@ std::wstring OptionLine(const std::wstring& option, const std::wstring& meaning)
     return text + L"\n";
 }
 
-std::wstring ChoiceLine(const wchar_t* option, const wchar_t* placeholder, const wchar_t* defaultWord) {
-    return OptionLine(std::wstring(option) + L" " + placeholder,
-                      Joined(ShownChoices(option), L", ") + L" (default " + defaultWord + L")");
+CliOptionHelp Choice(const wchar_t* option, const wchar_t* placeholder, const wchar_t* defaultWord) {
+    return {option, placeholder, Joined(ShownChoices(option), L", ") + L" (default " + defaultWord + L")"};
+}
+
+// roff: a backslash is \e, a minus sign \- (a plain - may become a hyphen),
+// and a line may not start with a control character.
+std::wstring Roff(const std::wstring& text) {
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'\\') {
+            escaped += L"\\e";
+        } else if (c == L'-') {
+            escaped += L"\\-";
+        } else {
+            escaped += c;
+        }
+    }
+    if (!escaped.empty() && (escaped[0] == L'.' || escaped[0] == L'\'')) escaped.insert(0, L"\\&");
+    return escaped;
 }
 
 }  // namespace
@@ -59,8 +74,59 @@ std::wstring UsageLine() { return L"usage: kadrix INPUT... -o OUTPUT [options]";
 
 std::wstring UsageHint() { return UsageLine() + L"\nTry 'kadrix --help' for the options."; }
 
+std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
+    return {
+        {L"-o, --output", L"OUTPUT", L"the video to write, ending in .mp4, .mov or .webm"},
+        Choice(L"--fps", L"RATE", L"24"),
+        Choice(L"--quality", L"Q", L"medium"),
+        Choice(L"--codec", L"C", L"h264"),
+        Choice(L"--preset", L"P", L"medium"),
+        Choice(L"--gpu", L"G", L"none"),
+        Choice(L"--alpha", L"A", L"ignore"),
+        {L"--range", L"FIRST-LAST", L"frame numbers as the window shows them (default: all)"},
+        {L"--missing", L"M",
+         L"hold, skip or fail: what becomes of frames missing from the range, empty frame files included; hold "
+         L"shows the frame before each gap for its length, as the window's Yes does (default skip)"},
+        {L"--format", L"F", Joined(ShownChoices(L"--format"), L", ") + L" (default: OUTPUT's extension)"},
+        {L"--audio", L"FILE",
+         L"a sound track (WAV, AIFF, FLAC, MP3, AAC/M4A, Ogg/Opus) that starts at the sequence's first frame; the "
+         L"video's length decides, so the sound is cut or ends in silence"},
+        {L"--audio-offset", L"FRAMES",
+         L"moves the sound by whole frames: positive starts it later, negative earlier (default 0)"},
+        {L"--size", L"S",
+         Joined(ShownChoices(L"--size"), L", ") +
+             L" (default full); WxH fits the video within W x H, keeping its aspect, never enlarging it"},
+        {L"--burn-in", L"B",
+         Joined(ShownChoices(L"--burn-in"), L", ") +
+             L" (default none): each frame's own number (and file name) in a corner"},
+        {L"--ffmpeg", L"PATH",
+         std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) + L" beside kadrix, else on PATH)"},
+        {L"--log", L"FILE",
+         L"write the export's log (FFmpeg's command line, its output, its exit code and the ending) to FILE, "
+         L"replacing it; without --log no log is written"},
+        {L"--dry-run", L"", L"print the FFmpeg command line and exit"},
+        {L"-h, --help", L"", L"print this help and exit"},
+        {L"--version", L"", L"print the version and exit"},
+    };
+}
+
+std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
+    return {
+        {kExitDone, L"the video was written"},
+        {kExitFailed, L"the export failed (FFmpeg's reason is printed)"},
+        {kExitUsage, L"bad usage (what was wrong is printed, with the usage line)"},
+        {kExitNoSequence, L"no image sequence found in the input"},
+        {kExitWarned, L"the video was written, but FFmpeg could not decode some frames (they show a neighbouring "
+                      L"frame); which and why is printed"},
+        {kExitMissing, L"frames are missing from the range and --missing fail was given; nothing was written (the "
+                       L"missing numbers are printed)"},
+        {kExitCancelled, system == CliSystem::Windows
+                             ? L"cancelled by Ctrl+C, Ctrl+Break or closing the console"
+                             : L"cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP"},
+    };
+}
+
 std::wstring HelpText(CliSystem system) {
-    const bool windows = system == CliSystem::Windows;
     std::wstring text = UsageLine() + L"\n\n";
     text +=
         L"Turns an image sequence into a video with FFmpeg, exactly as the Kadrix v2\n"
@@ -69,33 +135,10 @@ std::wstring HelpText(CliSystem system) {
         L"frame files (exactly those files, as one sequence), or a folder (its first\n"
         L"image file, and the sequence of that file).\n\n"
         L"Options:\n";
-    text += OptionLine(L"-o, --output OUTPUT", L"the video to write, ending in .mp4, .mov or .webm");
-    text += ChoiceLine(L"--fps", L"RATE", L"24");
-    text += ChoiceLine(L"--quality", L"Q", L"medium");
-    text += ChoiceLine(L"--codec", L"C", L"h264");
-    text += ChoiceLine(L"--preset", L"P", L"medium");
-    text += ChoiceLine(L"--gpu", L"G", L"none");
-    text += ChoiceLine(L"--alpha", L"A", L"ignore");
-    text += OptionLine(L"--range FIRST-LAST", L"frame numbers as the window shows them (default: all)");
-    text += OptionLine(L"--missing M", L"hold, skip or fail: what becomes of frames missing from the range, empty "
-                                       L"frame files included; hold shows the frame before each gap for its length, "
-                                       L"as the window's Yes does (default skip)");
-    text += OptionLine(L"--format F", Joined(ShownChoices(L"--format"), L", ") + L" (default: OUTPUT's extension)");
-    text += OptionLine(L"--audio FILE", L"a sound track (WAV, AIFF, FLAC, MP3, AAC/M4A, Ogg/Opus) that starts at "
-                                        L"the sequence's first frame; the video's length decides, so the sound is "
-                                        L"cut or ends in silence");
-    text += OptionLine(L"--audio-offset FRAMES", L"moves the sound by whole frames: positive starts it later, "
-                                                 L"negative earlier (default 0)");
-    text += OptionLine(L"--size S", Joined(ShownChoices(L"--size"), L", ") +
-                                        L" (default full); WxH fits the video within W x H, keeping its aspect, "
-                                        L"never enlarging it");
-    text += OptionLine(L"--burn-in B", Joined(ShownChoices(L"--burn-in"), L", ") +
-                                           L" (default none): each frame's own number (and file name) in a corner");
-    text += OptionLine(L"--ffmpeg PATH", std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) +
-                                             L" beside kadrix, else on PATH)");
-    text += OptionLine(L"--dry-run", L"print the FFmpeg command line and exit");
-    text += OptionLine(L"-h, --help", L"print this help and exit");
-    text += OptionLine(L"--version", L"print the version and exit");
+    for (const CliOptionHelp& option : OptionHelps(system)) {
+        const std::wstring label = option.placeholder.empty() ? option.names : option.names + L" " + option.placeholder;
+        text += LabelledLines(label, option.meaning, 24);
+    }
     text +=
         L"\nMP4 cannot carry alpha: --alpha preserve needs a .mov (ProRes 4444) or .webm\n"
         L"(VP9) output. WebM is always VP9 on the CPU, and ProRes 4444 has no codec,\n"
@@ -105,18 +148,87 @@ std::wstring HelpText(CliSystem system) {
         L"  progress 45% frame 108/240\n"
         L"and at the end\n"
         L"  wrote 240 frames in 0:12 to OUTPUT\n\n"
-        L"Exit codes:\n"
-        L"  0    the video was written\n"
-        L"  1    the export failed (FFmpeg's reason is printed)\n"
-        L"  2    bad usage (what was wrong is printed, with the usage line)\n"
-        L"  3    no image sequence found in the input\n"
-        L"  4    the video was written, but FFmpeg could not decode some frames (they\n"
-        L"       show a neighbouring frame); which and why is printed\n"
-        L"  5    frames are missing from the range and --missing fail was given;\n"
-        L"       nothing was written (the missing numbers are printed)\n";
-    text += windows ? L"  130  cancelled by Ctrl+C, Ctrl+Break or closing the console\n"
-                    : L"  130  cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP\n";
+        L"Exit codes:\n";
+    for (const CliExitCodeHelp& code : ExitCodeHelps(system)) {
+        text += LabelledLines(std::to_wstring(code.code), code.meaning, 7);
+    }
     text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
+    return text;
+}
+
+std::wstring ManPageText() {
+    const CliSystem system = CliSystem::Posix;
+    std::wstring text =
+        L".TH KADRIX 1 \"\" \"kadrix @VERSION@\" \"User Commands\"\n"
+        L".SH NAME\n"
+        L"kadrix \\- turn a numbered image sequence into one video with FFmpeg\n"
+        L".SH SYNOPSIS\n"
+        L".B kadrix\n"
+        L".I INPUT...\n"
+        L".B \\-o\n"
+        L".I OUTPUT\n"
+        L".RI [ options ]\n"
+        L".br\n"
+        L".B kadrix\n"
+        L".BR \\-\\-help \" | \" \\-\\-version\n"
+        L".SH DESCRIPTION\n"
+        L".B kadrix\n"
+        L"makes the same video the Kadrix v2 window makes, from a shell, a script or a\n"
+        L"render-farm job. It finds the numbered sequence (PNG, JPEG, BMP, TIFF, EXR or\n"
+        L"TGA frames such as shot_0001.png ... shot_0240.png), builds the FFmpeg command\n"
+        L"line from the options and runs\n"
+        L".BR ffmpeg (1),\n"
+        L"reporting its progress.\n"
+        L".PP\n"
+        L".I INPUT\n"
+        L"is one frame (the whole numbered sequence beside it is found), several frame\n"
+        L"files (exactly those files, as one sequence), or a folder (the sequence of its\n"
+        L"first image file; a folder must be the only\n"
+        L".IR INPUT ).\n"
+        L".PP\n"
+        L"The video is first written to a temporary file beside\n"
+        L".I OUTPUT\n"
+        L"and moved over it only when FFmpeg finishes cleanly, so a failed or cancelled\n"
+        L"export leaves an existing\n"
+        L".I OUTPUT\n"
+        L"as it was. An\n"
+        L".I OUTPUT\n"
+        L"that is a symbolic link stays one: the file it names is replaced, and keeps\n"
+        L"its permissions.\n"
+        L".SH OPTIONS\n"
+        L"Values are case-insensitive;\n"
+        L".B \\-\\-name=value\n"
+        L"works too, and\n"
+        L".B \\-\\-\n"
+        L"ends the options. Every option may be given once.\n";
+    for (const CliOptionHelp& option : OptionHelps(system)) {
+        text += L".TP\n";
+        text += option.placeholder.empty() ? L".B \"" + Roff(option.names) + L"\"\n"
+                                           : L".BI \"" + Roff(option.names) + L" \" \"" + Roff(option.placeholder) +
+                                                 L"\"\n";
+        text += Roff(option.meaning) + L"\n";
+    }
+    text +=
+        L".SH OUTPUT\n"
+        L"On a terminal, one line that keeps updating with the percentage, the frame,\n"
+        L"the speed and the time left. Otherwise one line\n"
+        L".B \"progress 45% frame 108/240\"\n"
+        L"each time the whole percent rises. At the end, on standard output:\n"
+        L".BR \"wrote 240 frames in 0:12 to OUTPUT\" .\n"
+        L"Errors and warnings go to standard error, prefixed with\n"
+        L".BR \"kadrix: \" .\n"
+        L".SH EXIT STATUS\n";
+    for (const CliExitCodeHelp& code : ExitCodeHelps(system)) {
+        text += L".TP\n.B " + std::to_wstring(code.code) + L"\n" + Roff(code.meaning) + L"\n";
+    }
+    text +=
+        L".SH EXAMPLE\n"
+        L".nf\n"
+        L"kadrix /renders/shot_010/beauty.0101.exr \\-o /deliveries/shot_010.mov \\e\n"
+        L"       \\-\\-fps 23.976 \\-\\-quality high \\-\\-alpha preserve \\-\\-range 101\\-220\n"
+        L".fi\n"
+        L".SH SEE ALSO\n"
+        L".BR ffmpeg (1)\n";
     return text;
 }
 
@@ -136,6 +248,8 @@ std::wstring BadValueText(const std::wstring& option, const std::wstring& value,
 }
 
 std::wstring NoInputText() { return L"no INPUT given: name a frame, several frames or a folder"; }
+
+std::wstring EmptyInputText() { return L"an INPUT is empty: name a frame, several frames or a folder"; }
 
 std::wstring NoOutputText() { return L"no OUTPUT given: add -o OUTPUT"; }
 
@@ -169,6 +283,10 @@ std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst
     return L"--range " + std::to_wstring(first) + L"-" + std::to_wstring(last) +
            L" is outside the sequence, whose frames are " + std::to_wstring(sequenceFirst) + L"-" +
            std::to_wstring(sequenceLast);
+}
+
+std::wstring LogIsOutputText(const std::wstring& output) {
+    return L"--log names the video itself, " + Quoted(output) + L": give the log a name of its own";
 }
 
 std::wstring FolderAmongFilesText(const std::wstring& folder) {

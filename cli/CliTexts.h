@@ -22,6 +22,23 @@ std::wstring EncoderFileName(CliSystem system);
 
 std::wstring UsageLine();                  // "usage: kadrix INPUT... -o OUTPUT [options]"
 std::wstring HelpText(CliSystem system);   // options, progress format and exit codes
+// The manual page (roff) of the Linux kadrix; "@VERSION@" stands for the
+// version, filled in when the package is made. Its options and exit codes are
+// the help's own entries, so the two cannot drift apart.
+std::wstring ManPageText();
+
+// One entry of the option list: "--fps", "RATE", what it does.
+struct CliOptionHelp {
+    std::wstring names;        // "-o, --output"
+    std::wstring placeholder;  // "OUTPUT"; empty for an option without a value
+    std::wstring meaning;
+};
+std::vector<CliOptionHelp> OptionHelps(CliSystem system);
+struct CliExitCodeHelp {
+    int code;
+    std::wstring meaning;
+};
+std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system);
 std::wstring VersionText();                // "kadrix " and the version, e.g. "kadrix 2.0.0"
 // After a usage error: the usage line and where to find more.
 std::wstring UsageHint();
@@ -35,6 +52,7 @@ std::wstring GivenTwiceText(const std::wstring& option);
 std::wstring BadValueText(const std::wstring& option, const std::wstring& value,
                           const std::vector<std::wstring>& choices);
 std::wstring NoInputText();
+std::wstring EmptyInputText();
 std::wstring NoOutputText();
 std::wstring UnknownOutputFormatText(const std::wstring& output);
 std::wstring FormatMismatchText(const std::wstring& output, const std::wstring& format);
@@ -44,6 +62,7 @@ std::wstring LockedChoiceText(const std::wstring& optionAndValue, bool movWithAl
 std::wstring RangeSyntaxText(const std::wstring& value);
 std::wstring RangeOrderText(int64_t first, int64_t last);
 std::wstring RangeOutsideText(int64_t first, int64_t last, int64_t sequenceFirst, int64_t sequenceLast);
+std::wstring LogIsOutputText(const std::wstring& output);
 std::wstring FolderAmongFilesText(const std::wstring& folder);
 std::wstring AudioOffsetSyntaxText(const std::wstring& value);
 std::wstring AudioOffsetWithoutAudioText();

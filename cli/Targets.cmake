@@ -42,10 +42,23 @@ add_executable(kadrix
 target_link_libraries(kadrix PRIVATE kadrix_posix)
 kadrix_warnings(kadrix)
 
+# The manual page comes from the help's own entries: `cmake --build build
+# --target man_page` writes it into the checkout, and cli_tests checks that
+# the page there is that page.
+add_executable(kadrix_manpage ${KADRIX_CLI_DIR}/ManPageMain.cpp)
+target_link_libraries(kadrix_manpage PRIVATE kadrix_posix)
+kadrix_warnings(kadrix_manpage)
+add_custom_target(man_page
+  COMMAND kadrix_manpage ${PROJECT_SOURCE_DIR}/packaging/kadrix.1
+  VERBATIM)
+
 if(KADRIX_BUILD_TESTS)
   # The real binary against Debian's ffmpeg: exit codes, signals, output.
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
-    ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
+    COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")
   target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
   kadrix_warnings(kadrix_cli_tests)
   # GCC 12's <regex> trips its own maybe-uninitialized check under -O2.

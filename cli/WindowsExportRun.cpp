@@ -95,7 +95,7 @@ void DispatchWaitingMessages() {
 ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
                           const std::wstring& outputPath, const std::wstring& encoderPath,
                           const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel, bool holdGaps) {
+                          const std::atomic<bool>& cancel, bool holdGaps, const std::wstring& logPath) {
     ExportRunResult result;
     const ExportSpan span = ExportSpanOf(sequence, options);
     const std::vector<int64_t> held =
@@ -111,7 +111,9 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
         return result;
     }
 
-    StartExport(receiver.Get(), sequence, options, outputPath, encoderPath, holdGaps);
+    // Never the window's last_export.log: that one is the window user's.
+    StartExportLoggingTo(logPath, receiver.Get(), sequence, options, outputPath, encoderPath, holdGaps,
+                         NvencPresetNames::Numbered);
     while (!receiving.done) {
         // Asked again on every round: the job's worker clears a cancel that
         // arrives before it has begun, and one that arrives before FFmpeg's

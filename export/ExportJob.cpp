@@ -336,13 +336,20 @@ void RunExportJob(ExportWork work) {
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
                  const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps,
                  NvencPresetNames nvencPresets) {
+    StartExportLoggingTo(LastExportLogPath(), window, sequence, options, outputPath, encoderPath, holdGaps,
+                         nvencPresets);
+}
+
+void StartExportLoggingTo(const std::wstring& logPath, HWND window, const SequenceRecord& sequence,
+                          const ExportOptions& options, const std::wstring& outputPath,
+                          const std::wstring& encoderPath, bool holdGaps, NvencPresetNames nvencPresets) {
     if (exportJob.running.load()) return;
     JoinExportWorker();
 
     ExportWork work;
     work.window = window;
     work.outputPath = outputPath;
-    work.logPath = LastExportLogPath();
+    work.logPath = logPath;
 
     const DWORD outputAttributes = GetFileAttributesW(ExtendedLengthPath(outputPath).c_str());
     const bool outputIsFolder =

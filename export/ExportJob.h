@@ -47,6 +47,11 @@ extern ExportJob exportJob;
 void StartExport(HWND window, const SequenceRecord& sequence, const ExportOptions& options,
                  const std::wstring& outputPath, const std::wstring& encoderPath, bool holdGaps = false,
                  NvencPresetNames nvencPresets = NvencPresetNames::Numbered);
+// The same, with the log written to logPath (empty: no log) instead of the
+// window's last_export.log: jobs side by side must not share one log.
+void StartExportLoggingTo(const std::wstring& logPath, HWND window, const SequenceRecord& sequence,
+                          const ExportOptions& options, const std::wstring& outputPath,
+                          const std::wstring& encoderPath, bool holdGaps, NvencPresetNames nvencPresets);
 // True when the cancel will end the running job as "Export cancelled."; false
 // (and nothing changes) when no job runs or its ending is already decided.
 bool CancelExport();

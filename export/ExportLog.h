@@ -6,6 +6,7 @@
 // user-interface thread: the settings path is resolved and cached there.
 std::wstring LastExportLogPath();
 
-// Replaces the log with text (UTF-8). A log that cannot be written is skipped;
-// it never changes how an export ends.
+// Replaces the log with text (UTF-8); an empty path writes nothing. A log
+// that cannot be written is skipped; it never changes how an export ends.
+// (LastExportLogPath is the window's, on Windows only; this is on both.)
 void WriteExportLog(const std::wstring& path, const std::string& text);

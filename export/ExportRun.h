@@ -24,8 +24,10 @@ struct ExportRunResult {
 // and waited for (no orphan process), and the run ends cancelled. holdGaps:
 // the frame before each hole inside the span is shown for the length of the
 // hole, as the window's Yes to its missing-frames question does; otherwise
-// holes are skipped.
+// holes are skipped. logPath: where the run's log (the window's log form)
+// is written, whatever the ending; empty for none.
 ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
                           const std::wstring& outputPath, const std::wstring& encoderPath,
                           const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel, bool holdGaps = false);
+                          const std::atomic<bool>& cancel, bool holdGaps = false,
+                          const std::wstring& logPath = std::wstring());

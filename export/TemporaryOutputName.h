@@ -18,3 +18,30 @@ std::wstring TemporaryOutputName(const std::wstring& target, int attempt);
 // for C:\Videos\shot.mp4, C:\ for C:\shot.mp4, D: for D:shot.mp4, and . for
 // a bare name. Either slash separates.
 std::wstring FolderOfWindowsPath(const std::wstring& path);
+
+// Who is writing a temporary output, in a small note beside it
+// (shot.mp4.kadrix-pid-1 beside shot.mp4.kadrix-temp-1). A run killed outright
+// leaves both behind; a later run on the same output reads the note and
+// removes the pair when that writer is gone. Process ids mean something only
+// on the machine and the system that gave them, so the note names both; a
+// temporary file with no note (or a note of another machine) is never
+// removed. Strings are the bytes the file system uses (UTF-8 on Windows).
+struct TemporaryOutputWriter {
+    std::string system;  // "posix" or "windows"
+    std::string host;
+    unsigned long processId = 0;
+    std::string target;  // the output the temporary file was made for
+};
+
+// The note's path for a temporary file's path: its last "kadrix-temp-"
+// becomes "kadrix-pid-" (no longer, so the name still fits where the
+// temporary one did).
+std::wstring WriterNoteName(const std::wstring& temporaryPath);
+// The temporary file's path for a note's path; empty when the path is no note.
+std::wstring TemporaryOfWriterNote(const std::wstring& notePath);
+std::string WriterNoteText(const TemporaryOutputWriter& writer);
+// False when text is not a whole note.
+bool ReadWriterNote(const std::string& text, TemporaryOutputWriter& writer);
+// True when the note was left by a process of this very machine and system
+// for this very output: only then can its process id be asked about.
+bool SameWriterPlace(const TemporaryOutputWriter& note, const TemporaryOutputWriter& self);

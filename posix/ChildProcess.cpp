@@ -70,6 +70,9 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outpu
     const pid_t pid = fork();
     if (pid == 0) {
         // The child: only async-signal-safe calls from here to exec.
+        // The report pipe too may have been given a number below 3.
+        const int reportFd =
+            report[1] > STDERR_FILENO ? report[1] : fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         // posix_spawn cannot ask for this: the child is killed as soon as the
         // thread that started it ends, however this process ends (SIGKILL
         // included), so no FFmpeg encodes on for nobody.
@@ -81,21 +84,27 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outpu
         struct sigaction byDefault = {};
         byDefault.sa_handler = SIG_DFL;
         for (int sig : kDefaultSignals) sigaction(sig, &byDefault, nullptr);
-        const int nowhere = open("/dev/null", O_RDONLY);
-        if (nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0 || dup2(outputFd, STDOUT_FILENO) < 0 ||
-            dup2(outputFd, STDERR_FILENO) < 0) {
+        // Both sources are first moved above 2: dup2 onto its own number
+        // changes nothing, so an output that already is fd 1 or 2 would keep
+        // its close-on-exec flag and FFmpeg would start without it (and then
+        // open its video as fd 2 and write its log into it).
+        const int nowhere = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int input = nowhere < 0 ? -1 : fcntl(nowhere, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int output = fcntl(outputFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (input < 0 || output < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+            dup2(output, STDERR_FILENO) < 0) {
             const int failure = errno;
-            (void)!write(report[1], &failure, sizeof(failure));
+            (void)!write(reportFd, &failure, sizeof(failure));
             _exit(127);
         }
         // Whatever else the caller has open (without close-on-exec) stays
         // its own; the report pipe closes itself at exec.
         for (int fd = STDERR_FILENO + 1; fd < kHighestInheritedFd; ++fd) {
-            if (fd != report[1]) close(fd);
+            if (fd != reportFd) close(fd);
         }
         execv(args[0], args.data());
         const int failure = errno;
-        (void)!write(report[1], &failure, sizeof(failure));
+        (void)!write(reportFd, &failure, sizeof(failure));
         _exit(127);
     }
     close(report[1]);

@@ -17,6 +17,7 @@
 #include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
+#include "export/ExportLog.h"
 #include "export/ExportTexts.h"
 #include "export/ExportVerdict.h"
 #include "export/FfmpegTranscript.h"
@@ -213,12 +214,15 @@ ExportRunResult Cancelled(ExportRunResult result) {
     return result;
 }
 
-}  // namespace
+// What the log is made of, gathered as the run goes.
+struct RunRecord {
+    ExportLogEntry entry;
+    FfmpegTranscript transcript;
+};
 
-ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
-                          const std::wstring& outputPath, const std::wstring& encoderPath,
-                          const std::function<void(int done, int total)>& progress,
-                          const std::atomic<bool>& cancel, bool holdGaps) {
+ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
+                    const std::wstring& encoderPath, const std::function<void(int done, int total)>& progress,
+                    const std::atomic<bool>& cancel, bool holdGaps, RunRecord& record) {
     ExportRunResult result;
     const ExportSpan span = ExportSpanOf(sequence, options);
     // A held span ends with as many frame times as it has numbers.
@@ -264,11 +268,11 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     // A sound lasts as long as the video: with held holes, a frame time per number.
     ExportOptions withSound = options;
     withSound.sound.holesHeld = !frameTimes.empty();
+    const std::vector<std::wstring> words = BuildEncoderArguments(
+        sequence, withSound, files.temporary, encoderPath, files.frameList, L'/', NvencPresetNames::Numbered, burnIn);
     std::vector<std::string> argv;
-    for (const std::wstring& word : BuildEncoderArguments(sequence, withSound, files.temporary, encoderPath,
-                                                          files.frameList, L'/', NvencPresetNames::Numbered, burnIn)) {
-        argv.push_back(NativeFromWide(word));
-    }
+    for (const std::wstring& word : words) argv.push_back(NativeFromWide(word));
+    record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -303,6 +307,9 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     }
     ffmpeg.WaitFor(milliseconds(-1));
     reading.transcript.Finish();
+    record.transcript = reading.transcript;
+    record.entry.ffmpegStarted = true;
+    record.entry.exitCode = ffmpeg.ExitCode();
     // Only a whole run with frames FFmpeg could not decode needs their names.
     std::vector<UndecodedFrame> undecoded;
     if (ffmpeg.ExitCode() == 0 && reading.transcript.UndecodedFrames() > 0 && !cancel.load()) {
@@ -341,5 +348,20 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     result.success = true;
     result.warned = verdict.ending == ExportEnding::CompleteWithWarning;
     result.message = verdict.text;
+    return result;
+}
+
+}  // namespace
+
+ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& options,
+                          const std::wstring& outputPath, const std::wstring& encoderPath,
+                          const std::function<void(int done, int total)>& progress,
+                          const std::atomic<bool>& cancel, bool holdGaps, const std::wstring& logPath) {
+    RunRecord record;
+    record.entry.outputPath = Utf8FromWide(outputPath);
+    const ExportRunResult result =
+        Run(sequence, options, outputPath, encoderPath, progress, cancel, holdGaps, record);
+    record.entry.ending = Utf8FromWide(result.message);
+    WriteExportLog(logPath, ExportLogText(record.entry, record.transcript));
     return result;
 }

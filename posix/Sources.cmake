@@ -17,6 +17,7 @@ list(APPEND KADRIX_POSIX_SOURCES
   posix/FrameListFile.cpp
   posix/ChildProcess.cpp
   posix/ExportRun.cpp
+  posix/ExportLog.cpp
   posix/SoundProbeRun.cpp
   posix/BurnInFiles.cpp
 )

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "../probe/SoundTools.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportOptions.h"
+#include "export/TemporaryOutputName.h"
 #include "export/Utf8Text.h"
 #include "sequence/SequenceDetection.h"
 
@@ -177,7 +179,7 @@ std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* listing = opendir(folder.c_str());
     while (dirent* entry = listing ? readdir(listing) : nullptr) {
-        if (Contains(entry->d_name, "kadrix-temp")) names.push_back(entry->d_name);
+        if (Contains(entry->d_name, "kadrix-temp") || Contains(entry->d_name, "kadrix-pid")) names.push_back(entry->d_name);
     }
     if (listing) closedir(listing);
     return names;
@@ -642,6 +644,204 @@ TEST_F(KadrixBinary, MissingFramesAreNamedAndSkippedHeldOrRefused) {
     const std::string help = RunKadrix({"--help"}).out;
     EXPECT_TRUE(Contains(help, "--missing M")) << help;
     EXPECT_TRUE(Contains(help, "  5    frames are missing from the range and --missing fail was given")) << help;
+}
+
+// Reads the child's stdout until text has come (or 60 s went by); what was read.
+std::string ReadUntil(Child& child, const std::string& text) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Contains(seen, text) && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd = {child.out, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char buffer[512];
+            const ssize_t n = read(child.out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    return seen;
+}
+
+// A farm job whose frame variable is unset passes an empty word; the
+// current folder (full of frames here) is never what it meant.
+TEST_F(KadrixBinary, AnEmptyInputIsBadUsage) {
+    const std::string out = FreshFolder("empty-input");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"", "-o", out + "/e.mp4"}, std::vector<std::string>{"-o", out + "/e.mp4", "--", ""}}) {
+        const Finished run = RunKadrix(args, frames);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        ASSERT_FALSE(Lines(run.err).empty());
+        EXPECT_EQ(Lines(run.err).front(), "kadrix: an INPUT is empty: name a frame, several frames or a folder");
+        EXPECT_FALSE(Exists(out + "/e.mp4"));
+    }
+}
+
+// A job started with its standard streams closed: the numbers 0-2 must not
+// go to FFmpeg's pipe or the video.
+TEST_F(KadrixBinary, ClosedStandardStreamsStillMakeTheVideo) {
+    const std::string out = FreshFolder("closed-streams");
+    for (const char* closing : {">&- 2>&-", "<&- >&- 2>&-", ">/dev/null 2>&-"}) {
+        const std::string video = out + "/v.mp4";
+        unlink(video.c_str());
+        const int status = std::system((Quoted(Env("KADRIX_CLI")) + " " + Quoted(Frame(1)) + " -o " + Quoted(video) +
+                                        " " + closing)
+                                           .c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << closing << ": status " << status;
+        EXPECT_EQ(Probe(video)["nb_read_frames"], "48") << closing;
+        EXPECT_TRUE(TemporaryFilesIn(out).empty()) << closing;
+    }
+}
+
+// SIGTERM or SIGHUP while the sound file is being probed, before any export
+// has begun: still the cancel, with its message and its code.
+TEST_F(KadrixBinary, AStopSignalBeforeTheExportStillCancels) {
+    const std::string standIn = FreshFolder("stand-in-probe");
+    const std::string ffmpeg = WriteStandInFfmpeg(standIn);
+    ASSERT_FALSE(ffmpeg.empty());
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::string out = FreshFolder("stopped-early");
+        const std::string old = out + "/keep.mp4";
+        WriteFile(old, "the video from yesterday");
+        unlink((standIn + "/commands.txt").c_str());
+        ASSERT_TRUE(HoldStandInAt(standIn, 0));
+        Child child = Start({Frame(1), "-o", old, "--ffmpeg", ffmpeg, "--audio", Frame(2)});
+        ASSERT_GT(child.pid, 0);
+        // The stand-in notes each run as it starts: the probe is under way.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Exists(standIn + "/commands.txt") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(Exists(standIn + "/commands.txt")) << "the sound probe never started";
+        kill(child.pid, signalNumber);
+        ASSERT_TRUE(FailStandIn(standIn, 1));  // the probe ends without an answer
+        const Finished run = Wait(child);
+
+        EXPECT_EQ(run.exitCode, 130) << run.err;
+        ASSERT_FALSE(Lines(run.err).empty());
+        EXPECT_EQ(Lines(run.err).back(), "kadrix: export cancelled; '" + old + "' is as it was before");
+        EXPECT_EQ(ReadFile(old), "the video from yesterday");
+        EXPECT_TRUE(TemporaryFilesIn(out).empty());
+    }
+}
+
+// The note a writer leaves beside its temporary file, for a writer of this
+// machine.
+void WriteNote(const std::string& path, unsigned long processId, const std::string& target) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    TemporaryOutputWriter writer;
+    writer.system = "posix";
+    writer.host = host;
+    writer.processId = processId;
+    writer.target = target;
+    WriteFile(path, WriterNoteText(writer));
+}
+
+TEST_F(KadrixBinary, TemporaryFilesOfAKilledRunGoWithTheNextRunOnThatOutput) {
+    const std::string standIn = FreshFolder("stand-in-killed");
+    const std::string ffmpeg = WriteStandInFfmpeg(standIn);
+    ASSERT_FALSE(ffmpeg.empty());
+    ASSERT_TRUE(HoldStandInAt(standIn, 12));
+    const std::string out = FreshFolder("left-behind");
+    const std::string video = out + "/keep.mp4";
+    Child child = Start({Frame(1), "-o", video, "--ffmpeg", ffmpeg});
+    ASSERT_GT(child.pid, 0);
+    const std::string seen = ReadUntil(child, "progress 25% frame 12/48\n");
+    ASSERT_TRUE(Contains(seen, "progress 25% frame 12/48\n")) << seen;
+    kill(child.pid, SIGKILL);
+    Wait(child, seen);
+    const std::vector<std::string> killedLeft = TemporaryFilesIn(out);
+    ASSERT_FALSE(killedLeft.empty()) << "the killed run should have left its temporary file";
+
+    // What must stay: a writer that is still at work on this output (this
+    // test), the leftovers of another output, and a temporary file whose
+    // writer nobody noted.
+    WriteFile(out + "/keep.mp4.kadrix-temp-7", "still being written");
+    WriteNote(out + "/keep.mp4.kadrix-pid-7", static_cast<unsigned long>(getpid()), video);
+    WriteFile(out + "/other.mp4.kadrix-temp-1", "another output's");
+    WriteNote(out + "/other.mp4.kadrix-pid-1", static_cast<unsigned long>(child.pid), out + "/other.mp4");
+    WriteFile(out + "/keep.mp4.kadrix-temp-9", "nobody's note");
+
+    const Finished next = RunKadrix({Frame(1), "-o", video});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    for (const std::string& name : killedLeft) EXPECT_FALSE(Exists(out + "/" + name)) << "the killed run left " << name;
+    std::vector<std::string> left = TemporaryFilesIn(out);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"keep.mp4.kadrix-pid-7", "keep.mp4.kadrix-temp-7",
+                                              "keep.mp4.kadrix-temp-9", "other.mp4.kadrix-pid-1",
+                                              "other.mp4.kadrix-temp-1"}));
+}
+
+// An output that is a link stays a link; the file replaced lends the new
+// video its permissions.
+TEST_F(KadrixBinary, TheReplacedFileKeepsItsLinkAndItsPermissions) {
+    const std::string out = FreshFolder("replaced");
+    Sh("mkdir -p " + Quoted(out + "/store"));
+    const std::string stored = out + "/store/shot.mp4";
+    const std::string plain = out + "/plain.mp4";
+    WriteFile(stored, "old");
+    WriteFile(plain, "old");
+    ASSERT_EQ(chmod(stored.c_str(), 0664), 0);
+    ASSERT_EQ(chmod(plain.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("store/shot.mp4", (out + "/link.mp4").c_str()), 0);
+    // A link to a file not made yet: the video is made where it points.
+    ASSERT_EQ(symlink("store/new.mp4", (out + "/ahead.mp4").c_str()), 0);
+    struct Case {
+        std::string output;
+        std::string file;
+        mode_t mode;
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t fresh = 0666 & ~mask;
+    for (const Case& c : {Case{out + "/link.mp4", stored, 0664}, Case{plain, plain, 0640},
+                          Case{out + "/ahead.mp4", out + "/store/new.mp4", fresh}}) {
+        const Finished run = RunKadrix({Frame(1), "-o", c.output});
+        ASSERT_EQ(run.exitCode, 0) << c.output << "\n" << run.err;
+        EXPECT_EQ(Probe(c.file)["nb_read_frames"], "48") << c.file;
+        struct stat info;
+        ASSERT_EQ(stat(c.file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.output;
+        ASSERT_EQ(lstat(c.output.c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), c.output != c.file) << c.output;
+    }
+    EXPECT_TRUE(TemporaryFilesIn(out).empty());
+    EXPECT_TRUE(TemporaryFilesIn(out + "/store").empty());
+}
+
+// The log is where --log says, and nowhere without it.
+TEST_F(KadrixBinary, TheLogIsWrittenOnlyWhereLogSays) {
+    const std::string out = FreshFolder("logged");
+    const std::string video = out + "/v.mp4";
+    const Finished done = RunKadrix({Frame(1), "-o", video, "--log", out + "/done.log"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    const std::string log = ReadFile(out + "/done.log");
+    EXPECT_EQ(log.find("Output: " + video + "\r\n"), 0u) << log;
+    EXPECT_TRUE(Contains(log, "Command line:\r\n")) << log;
+    EXPECT_TRUE(Contains(log, " -f mp4 ")) << log;
+    EXPECT_TRUE(Contains(log, "\r\nExit code: 0\r\n")) << log;
+
+    const Finished failed = RunKadrix({Frame(1), "-o", video, "--gpu", "nvenc", "--log=" + out + "/failed.log"});
+    ASSERT_EQ(failed.exitCode, 1) << failed.err;
+    const std::string failedLog = ReadFile(out + "/failed.log");
+    EXPECT_FALSE(Contains(failedLog, "\r\nExit code: 0\r\n")) << failedLog;
+    EXPECT_TRUE(Contains(failedLog, "\r\nEnding: FFmpeg error (exit code ")) << failedLog;
+
+    const Finished unlogged = RunKadrix({Frame(1), "-o", out + "/quiet.mp4"}, out);
+    ASSERT_EQ(unlogged.exitCode, 0) << unlogged.err;
+    std::vector<std::string> names;
+    DIR* listing = opendir(out.c_str());
+    while (dirent* entry = listing ? readdir(listing) : nullptr) {
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
+    if (listing) closedir(listing);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"done.log", "failed.log", "quiet.mp4", "v.mp4"}));
+
+    const Finished onVideo = RunKadrix({Frame(1), "-o", video, "--log", video});
+    EXPECT_EQ(onVideo.exitCode, 2) << onVideo.err;
+    EXPECT_EQ(Probe(video)["nb_read_frames"], "48");
 }
 
 // A sound track with the frames: 72 frames (3 s at 24 fps) and a sound

@@ -11,8 +11,10 @@
 
 #include "../windows/TestFiles.h"
 #include "export/EncoderCommandLine.h"
+#include "export/ExportLog.h"
 #include "export/ExportFrames.h"
 #include "export/FrameListFile.h"
+#include "export/TemporaryOutputName.h"
 #include "export/Utf8Text.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
@@ -234,6 +236,7 @@ TEST_F(KadrixExeTest, RefusalsEndWithTheirExitCodes) {
     const Case cases[] = {
         {{Frame(1), L"-o", mp4, L"--alpha", L"preserve"}, 2, "MP4 cannot carry alpha"},
         {{Frame(1), L"-o", mp4, L"--range", L"20-30"}, 2, "is outside the sequence, whose frames are 1-24"},
+        {{L"", L"-o", mp4}, 2, "an INPUT is empty"},
         {{frames / L"nothing_0001.png", L"-o", mp4}, 3, "does not exist"},
         // A name no Windows can hold: refused for its length, as the window refuses it.
         {{frames / (std::wstring(300, L'n') + L"_0001.png"), L"-o", mp4}, 3,
@@ -334,6 +337,105 @@ TEST_F(KadrixExeTest, ChineseNamesTakeTheFirstListedFontThatHasThem) {
     run = RunKadrix({chinese, L"-o", video, L"--ffmpeg", encoder, L"--burn-in", L"frame+name"});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_TRUE(IsMp4Family(ReadBytes(video)));
+}
+
+// The process id of a process that has ended and been let go of.
+DWORD EndedProcessId() {
+    std::wstring commandLine = L"\"" + Environment(L"KADRIX_CLI") + L"\" --version";
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process)) {
+        return 0;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return process.dwProcessId;
+}
+
+// A note as a writer on this machine leaves it beside its temporary file.
+bool WriteNote(const std::wstring& path, DWORD processId, const std::wstring& target) {
+    wchar_t host[256] = {};
+    DWORD length = 255;
+    if (!GetComputerNameExW(ComputerNameDnsHostname, host, &length)) return false;
+    TemporaryOutputWriter writer;
+    writer.system = "windows";
+    writer.host = Utf8FromWide(host);
+    writer.processId = processId;
+    writer.target = Utf8FromWide(target);
+    return WriteBytes(path, WriterNoteText(writer));
+}
+
+// A kadrix.exe ended outright leaves its temporary file and its note; the
+// next run on that output removes them, and nothing whose writer lives or
+// that belongs to another output.
+TEST_F(KadrixExeTest, TemporaryFilesWhoseWriterIsGoneGoWithTheNextRun) {
+    const std::wstring video = Output(L"left.mp4");
+    const DWORD gone = EndedProcessId();
+    ASSERT_NE(gone, 0u);
+    struct Left {
+        const wchar_t* name;
+        DWORD writer;
+        std::wstring target;
+        bool stays;
+    };
+    const Left left[] = {
+        {L"left.mp4.kadrix-temp-1", gone, video, false},
+        {L"left.mp4.kadrix-temp-2", GetCurrentProcessId(), video, true},
+        {L"other.mp4.kadrix-temp-1", gone, Output(L"other.mp4"), true},
+    };
+    for (const Left& l : left) {
+        const std::wstring temporary = Output(l.name);
+        ASSERT_TRUE(WriteBytes(temporary, "half a video"));
+        ASSERT_TRUE(WriteNote(WriterNoteName(temporary), l.writer, l.target));
+    }
+    const std::wstring unnoted = Output(L"left.mp4.kadrix-temp-3");
+    ASSERT_TRUE(WriteBytes(unnoted, "nobody's note"));
+
+    const Finished run = RunKadrix({Frame(1), L"-o", video, L"--ffmpeg", encoder});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(video)));
+    for (const Left& l : left) {
+        const std::wstring temporary = Output(l.name);
+        EXPECT_EQ(FileExists(temporary), l.stays) << Utf8FromWide(l.name);
+        EXPECT_EQ(FileExists(WriterNoteName(temporary)), l.stays) << Utf8FromWide(l.name);
+        DeleteFileW(temporary.c_str());
+        DeleteFileW(WriterNoteName(temporary).c_str());
+    }
+    EXPECT_TRUE(FileExists(unnoted));
+    DeleteFileW(unnoted.c_str());
+}
+
+// Jobs side by side each keep their own log, and the window's last log is
+// the window's.
+TEST_F(KadrixExeTest, TheLogIsWrittenOnlyWhereLogSays) {
+    const std::wstring windowLog = LastExportLogPath();
+    const std::wstring program = Environment(L"KADRIX_CLI");
+    const std::wstring besideProgram = program.substr(0, program.find_last_of(L'\\') + 1) + L"last_export.log";
+    const std::string windowsOwn = "Output: the window's last export\r\n";
+    ASSERT_TRUE(WriteBytes(windowLog, windowsOwn));
+    const bool besideBefore = FileExists(besideProgram);
+    const std::string besideText = ReadBytes(besideProgram);
+
+    const std::wstring video = Output(L"logged.mp4");
+    const std::wstring log = Output(L"logged.log");
+    DeleteFileW(log.c_str());
+    Finished run = RunKadrix({Frame(1), L"-o", video, L"--ffmpeg", encoder, L"--log", log});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const std::string written = ReadBytes(log);
+    EXPECT_EQ(written.find("Output: " + Utf8FromWide(video) + "\r\n"), 0u) << written;
+    EXPECT_TRUE(Contains(written, "\r\nExit code: 0\r\n")) << written;
+
+    run = RunKadrix({Frame(1), L"-o", Output(L"unlogged.mp4"), L"--ffmpeg", encoder});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(ReadBytes(windowLog), windowsOwn);
+    EXPECT_EQ(FileExists(besideProgram), besideBefore);
+    EXPECT_EQ(ReadBytes(besideProgram), besideText);
+    DeleteFileW(windowLog.c_str());
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(CliTexts, HelpListsTheOptionsAndEveryExitCode) {
         EXPECT_TRUE(HasLine(help, L"  1    the export failed (FFmpeg's reason is printed)"));
         EXPECT_TRUE(HasLine(help, L"  2    bad usage (what was wrong is printed, with the usage line)"));
         EXPECT_TRUE(HasLine(help, L"  3    no image sequence found in the input"));
-        EXPECT_TRUE(HasLine(help, L"  5    frames are missing from the range and --missing fail was given;\n"
-                                  L"       nothing was written (the missing numbers are printed)"));
+        EXPECT_TRUE(HasLine(help, L"  5    frames are missing from the range and --missing fail was given; nothing\n"
+                                  L"       was written (the missing numbers are printed)"));
         // Readable in an 80-column terminal.
         size_t lineStart = 0;
         for (size_t end = help.find(L'\n'); end != std::wstring::npos; end = help.find(L'\n', lineStart)) {

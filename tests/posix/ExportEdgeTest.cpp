@@ -195,6 +195,31 @@ TEST(ChildProcess, StaysInOurGroupWithOutputInOnePipe) {
     EXPECT_EQ(output, "out\nerr\nstdin:\n" + std::to_string(getpgrp()) + "\n");
 }
 
+// A process started with stdout and stderr closed gets its pipe back as
+// fd 1 or 2, close-on-exec; the child must still have both.
+TEST(ChildProcess, AnOutputThatIsAlreadyAStandardNumberReachesTheChild) {
+    for (int place : {STDOUT_FILENO, STDERR_FILENO}) {
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        ScopedFd readEnd(ends[0]), writeEnd(ends[1]);
+        const ScopedFd saved(dup(place));
+        ASSERT_EQ(dup3(writeEnd.Get(), place, O_CLOEXEC), place);
+        writeEnd.Close();
+        int error = -1;
+        ChildProcess child = ChildProcess::Start({"/bin/sh", "-c", "echo out; echo err >&2"}, place, error);
+        dup2(saved.Get(), place);
+        ASSERT_TRUE(child.Started()) << error;
+        std::string output;
+        char buffer[256];
+        for (ssize_t n; (n = read(readEnd.Get(), buffer, sizeof buffer)) > 0;) {
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        ASSERT_TRUE(child.WaitFor(std::chrono::milliseconds(-1)));
+        EXPECT_EQ(output, "out\nerr\n") << "output as fd " << place;
+        EXPECT_EQ(child.ExitCode(), 0u) << "output as fd " << place;
+    }
+}
+
 // A starter killed outright (SIGKILL: no handler, no destructor runs) takes
 // its child with it.
 TEST(ChildProcess, EndsWhenItsStarterIsKilled) {
