@@ -733,10 +733,13 @@ TEST_F(KadrixBinary, AJpegCutShortIsNamedAsPartlyDecoded) {
 // FFmpeg's pattern reader takes paths of up to 1,023 bytes: frames deeper
 // than that are read through a frame list.
 TEST_F(KadrixBinary, FramesDeeperThanFfmpegsPatternReaderTakesAreExported) {
-    std::string deep = FreshFolder("deep");
+    const std::string shallow = FreshFolder("deep");
+    std::string deep = shallow;
     while (deep.size() < 1020) deep += "/" + std::string(100, 'd');
     ASSERT_TRUE(Sh("mkdir -p " + Quoted(deep)));
-    MakeFrames(deep, "l_%04d.png", 5, "64x48");
+    // Debian's FFmpeg cannot write them there either: made above, then moved.
+    MakeFrames(shallow, "l_%04d.png", 5, "64x48");
+    ASSERT_TRUE(Sh("mv " + Quoted(shallow) + "/l_*.png " + Quoted(deep)));
     ASSERT_GT((deep + "/l_0001.png").size(), 1023u);
 
     const Finished run = RunKadrix({deep + "/l_0001.png", "-o", FreshFolder("deep-out") + "/v.mp4"});
