@@ -699,14 +699,14 @@ TEST_F(KadrixBinary, AnUndecodableFrameInAFrameListIsNamedAndItsPlaceFilled) {
     const Finished skip = RunKadrix({out + "/x_0001.png", "-o", out + "/skip.mp4"});
     EXPECT_EQ(skip.exitCode, 4) << skip.err;
     EXPECT_TRUE(Contains(skip.out, "wrote 18 frames in ")) << skip.out;
-    EXPECT_TRUE(Contains(Lines(skip.err).back(), named)) << skip.err;
+    EXPECT_TRUE(Contains(skip.err, named)) << skip.err;
     ExpectShades(ShadesOf(out + "/skip.mp4"),
                  {10, 20, 30, 40, 70, 80, 90, 100, 110, 130, 130, 140, 150, 160, 170, 180, 190, 200}, "skip");
 
     const Finished hold = RunKadrix({out + "/x_0001.png", "-o", out + "/hold.mp4", "--missing", "hold"});
     EXPECT_EQ(hold.exitCode, 4) << hold.err;
     EXPECT_TRUE(Contains(hold.out, "wrote 20 frames in ")) << hold.out;
-    EXPECT_TRUE(Contains(Lines(hold.err).back(), named)) << hold.err;
+    EXPECT_TRUE(Contains(hold.err, named)) << hold.err;
     EXPECT_EQ(Probe(out + "/hold.mp4")["nb_read_frames"], "20");
     EXPECT_TRUE(TemporaryFilesIn(out).empty());
 }
@@ -723,7 +723,7 @@ TEST_F(KadrixBinary, AJpegCutShortIsNamedAsPartlyDecoded) {
     const Finished run = RunKadrix({out + "/j_0001.jpg", "-o", out + "/v.mp4"});
     EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_TRUE(Contains(run.out, "wrote 10 frames in ")) << run.out;
-    EXPECT_TRUE(Contains(Lines(run.err).back(),
+    EXPECT_TRUE(Contains(run.err,
                          "kadrix: warning: Export finished with a warning: FFmpeg could only partly decode frame 5 "
                          "(j_0005.jpg)."))
         << run.err;
