@@ -149,7 +149,7 @@ bool TakeGivenName(std::wstring& outputPath) {
 // ran on. False when the user cancelled: nothing starts.
 bool AskAboutMissingFrames(bool& holdGaps) {
     const ExportSpan span = ExportSpanOf(currentSequence, appSettings);
-    const std::vector<FrameHole> holes = HolesWithin(currentMissingFrames, span.firstIndex, span.lastIndex);
+    const std::vector<FrameHole> holes = HolesOfSpan(currentMissingFrames, span);
     holdGaps = false;
     if (holes.empty()) return true;
     const std::wstring question = HoldGapsQuestion(holes, ChosenSound().Attached());

@@ -122,7 +122,7 @@ std::wstring EncoderToRun(const std::wstring& given) {
 // them; kExitMissing when --missing fail stops the export before it starts.
 int ReportMissingFrames(const SequenceRecord& sequence, const CliRequest& request) {
     const ExportSpan span = ExportSpanOf(sequence, request.options);
-    const std::vector<FrameHole> holes = HolesWithin(FindMissingFrames(sequence), span.firstIndex, span.lastIndex);
+    const std::vector<FrameHole> holes = HolesOfSpan(FindMissingFrames(sequence), span);
     if (holes.empty()) return kExitDone;
     ReportError(MissingFramesText(holes, request.missing));
     return request.missing == MissingChoice::Fail ? kExitMissing : kExitDone;

@@ -99,7 +99,7 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
     ExportRunResult result;
     const ExportSpan span = ExportSpanOf(sequence, options);
     const std::vector<int64_t> held =
-        holdGaps ? HeldFrameTimesOf(sequence, span.firstIndex, span.lastIndex) : std::vector<int64_t>();
+        holdGaps ? HeldFrameTimesOf(sequence, span) : std::vector<int64_t>();
     result.frameTotal =
         held.empty() ? span.frameTotal : static_cast<int>(std::min<int64_t>(TotalFrameTimes(held), INT32_MAX));
 

@@ -335,14 +335,20 @@ void AppendPictureAndEncoder(Words& words, const SequenceRecord& sequence, const
     AppendPlain(words, options.formatIndex == kFormatMov ? L"-movflags +faststart+write_colr" : L"-movflags +write_colr");
 }
 
+// The number whose time the video's first frame takes: with held holes, a
+// missing frame before the span's first one is shown, and so is its sound.
+int64_t VideoStartNumber(const SequenceRecord& sequence, const ExportOptions& options) {
+    const ExportSpan span = ExportSpanOf(sequence, options);
+    return options.sound.holesHeld ? span.fromNumber : span.startNumber;
+}
+
 // The sound file is FFmpeg's second input. Its words go right after the
 // frames' "-i": the options that follow there (-vframes, -r) are the
 // output's, and before another "-i" FFmpeg would take them as that input's.
 // When the export's first frame plays the sound from a later time than its
 // start, the sound is seeked there.
 void InsertSoundInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options) {
-    const ExportSpan span = ExportSpanOf(sequence, options);
-    const int64_t start = SoundMicrosecondsAt(span.startNumber, sequence.firstNumber, options.sound.offsetFrames,
+    const int64_t start = SoundMicrosecondsAt(VideoStartNumber(sequence, options), sequence.firstNumber, options.sound.offsetFrames,
                                               ParseFrameRate(FrameRateArgument(options.fpsIndex)));
     Words input;
     if (start > 0) {
@@ -366,7 +372,7 @@ void InsertSoundInput(Words& words, const SequenceRecord& sequence, const Export
 int64_t VideoFrameTimes(const SequenceRecord& sequence, const ExportOptions& options) {
     const ExportSpan span = ExportSpanOf(sequence, options);
     if (!options.sound.holesHeld || span.frameTotal <= 0) return span.frameTotal;
-    return NumberOfFrame(sequence, span.lastIndex) - span.startNumber + 1;
+    return span.toNumber - span.fromNumber + 1;
 }
 
 // Which streams go out, the sound's filter and its encoder. A picture that
@@ -378,9 +384,9 @@ void AppendSoundOutput(Words& words, const SequenceRecord& sequence, const Expor
     for (const Word& word : words) pictureFromGraph = pictureFromGraph || word.text == L"-filter_complex";
     if (!pictureFromGraph) AppendPlain(words, L"-map 0:v:0");
     AppendPlain(words, L"-map 1:a:0");
-    const ExportSpan span = ExportSpanOf(sequence, options);
     const FrameRate rate = ParseFrameRate(FrameRateArgument(options.fpsIndex));
-    const int64_t start = SoundMicrosecondsAt(span.startNumber, sequence.firstNumber, options.sound.offsetFrames, rate);
+    const int64_t start =
+        SoundMicrosecondsAt(VideoStartNumber(sequence, options), sequence.firstNumber, options.sound.offsetFrames, rate);
     AppendPlain(words, L"-af");
     AppendQuoted(words, SoundFilter(start, SoundSamplesFor(VideoFrameTimes(sequence, options), rate)));
     AppendPlain(words, SoundCodecWords(options.formatIndex, options.alphaIndex));

@@ -1,5 +1,6 @@
 #include "export/ExportFrames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include "sequence/FrameName.h"
@@ -11,6 +12,23 @@ namespace {
 // %020d (or wider) pattern finds no file at all, so such names go through a
 // frame list.
 const int32_t kPatternWidthLimit = 19;
+
+// FFmpeg's pattern reader spells each file's path into a buffer of 1,024
+// bytes: a longer path is "no such file" to it, so such frames go through a
+// frame list, whose reader takes paths of any length. The room kept is for
+// the extended-length prefix the Windows program puts before a long path.
+const size_t kPatternPathBytes = 1023;
+const size_t kExtendedPrefixBytes = 8;
+
+size_t Utf8Bytes(const std::wstring& text) {
+    size_t bytes = 0;
+    for (wchar_t c : text) {
+        const uint32_t unit = static_cast<uint32_t>(c);
+        // A surrogate pair (Windows) is 4 bytes, 2 for each half.
+        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : (unit >= 0xD800 && unit <= 0xDFFF) ? 2 : unit < 0x10000 ? 3 : 4;
+    }
+    return bytes;
+}
 
 // The name FFmpeg's counter field spells for one number: printf's "%0Nd"
 // (the width counts a minus sign), or "%d" when the width is 0 or less.
@@ -40,7 +58,32 @@ ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& opt
     span.lastIndex = indexes.last;
     span.startNumber = NumberOfFrame(sequence, indexes.first);
     span.frameTotal = indexes.last - indexes.first + 1;
+    span.fromNumber = span.startNumber;
+    span.toNumber = NumberOfFrame(sequence, indexes.last);
+    // Only the sequence's ends can lie beyond its frames: numbers typed in a
+    // hole between frames move onto a frame, as the timeline moves them.
+    const int64_t low = std::min(start, end);
+    const int64_t high = std::max(start, end);
+    if (indexes.first == 0 && low < span.fromNumber) span.fromNumber = std::max(low, sequence.firstNumber);
+    if (indexes.last == sequence.frameCount - 1 && high > span.toNumber) {
+        span.toNumber = std::min(high, sequence.lastNumber);
+    }
     return span;
+}
+
+std::vector<FrameHole> HolesOfSpan(const std::vector<FrameHole>& sequenceHoles, const ExportSpan& span) {
+    std::vector<FrameHole> holes;
+    if (span.frameTotal <= 0) return holes;
+    if (span.fromNumber < span.startNumber) holes.push_back({span.firstIndex - 1, span.fromNumber, span.startNumber - 1});
+    const std::vector<FrameHole> inside = HolesWithin(sequenceHoles, span.firstIndex, span.lastIndex);
+    holes.insert(holes.end(), inside.begin(), inside.end());
+    // A hole after the span's last frame lies inside only where toNumber
+    // reaches past that frame: at the sequence's end.
+    for (const FrameHole& hole : sequenceHoles) {
+        if (hole.beforeIndex != span.lastIndex || hole.firstMissing > span.toNumber) continue;
+        holes.push_back({span.lastIndex, hole.firstMissing, std::min(hole.lastMissing, span.toNumber)});
+    }
+    return holes;
 }
 
 bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span, FramePathRule rule) {
@@ -65,6 +108,7 @@ bool PatternCoversSpan(const SequenceRecord& sequence, const ExportSpan& span, F
         expected += CounterText(number, sequence.numberWidth);
         expected += sequence.extension;
         if (rule.ignoresCase ? !EqualsIgnoringAsciiCase(path, expected) : path != expected) return false;
+        if (Utf8Bytes(path) + kExtendedPrefixBytes > kPatternPathBytes) return false;
     }
     return true;
 }

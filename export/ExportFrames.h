@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "export/ExportOptions.h"
+#include "sequence/MissingFrames.h"
 #include "sequence/SequenceRecord.h"
 
 // Which frames of a sequence an export covers: the typed range mapped to frame
@@ -12,9 +14,21 @@ struct ExportSpan {
     int32_t lastIndex = 0;    // inclusive
     int64_t startNumber = 0;  // the own number of the frame at firstIndex
     int32_t frameTotal = 0;   // lastIndex - firstIndex + 1
+    // The numbers the span reaches: the own numbers of its first and last
+    // frame, except where it reaches into the missing frames at either end
+    // of the sequence (an empty file a crashed render left), which it takes
+    // as far as the typed range goes.
+    int64_t fromNumber = 0;
+    int64_t toNumber = 0;
 };
 
 ExportSpan ExportSpanOf(const SequenceRecord& sequence, const ExportOptions& options);
+
+// The holes of the span, in frame order: those between two of its frames
+// (HolesWithin), and the missing numbers it reaches before its first frame
+// (beforeIndex firstIndex - 1) or after its last (beforeIndex lastIndex).
+// sequenceHoles are the sequence's own, as FindMissingFrames gives them.
+std::vector<FrameHole> HolesOfSpan(const std::vector<FrameHole>& sequenceHoles, const ExportSpan& span);
 
 // How FFmpeg's numbered pattern names a frame on the system it runs on: the
 // folder separator, and whether the file system ignores the case of names

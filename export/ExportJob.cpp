@@ -145,9 +145,7 @@ DWORD AwaitExit(HANDLE process, bool cancelled) {
 // when nothing is held (not asked for, or no hole inside the span).
 std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpan& span, bool holdGaps) {
     if (!holdGaps || sequence.framePaths.empty()) return {};
-    const std::vector<FrameHole> holes = HolesWithin(FindMissingFrames(sequence), span.firstIndex, span.lastIndex);
-    if (holes.empty()) return {};
-    return HeldFrameTimes(holes, span.firstIndex, span.lastIndex);
+    return HeldFrameTimesOf(sequence, span);
 }
 
 // FFmpeg's merged output of one more run, as it comes, into tally; the run
@@ -189,7 +187,12 @@ void RunNamingPass(const std::wstring& commandLine, DecodedFrameTally& tally) {
 // frames are read once more, each a second long, and the seconds that show
 // no frame say which (see UndecodedFrameNames.h). Empty when that run could
 // not tell.
-std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
+struct NamedFrames {
+    std::vector<UndecodedFrame> frames;  // both kinds, for the warning
+    std::vector<int32_t> leftOut;        // list places FFmpeg could not decode at all
+};
+
+NamedFrames NameUndecodedFrames(const ExportWork& work) {
     if (work.spanPaths.empty() || work.encoderPath.empty()) return {};
     const std::wstring listPath = WriteSecondsFrameList(work.spanPaths);
     if (listPath.empty()) return {};
@@ -202,7 +205,56 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const ExportWork& work) {
     DecodedFrameTally tally(static_cast<int32_t>(work.spanPaths.size()));
     RunNamingPass(commandLine, tally);
     DeleteFileW(listArgument.c_str());
-    return FramesAtPlaces(work.spanPaths, work.spanNumbers, tally.PlacesWithoutFrame());
+    return {FramesNamedBy(tally, work.spanPaths, work.spanNumbers), tally.PlacesWithoutFrame()};
+}
+
+struct EncoderEnd {
+    bool pipeMade = false;
+    bool started = false;
+    DWORD startError = ERROR_SUCCESS;
+    DWORD exitCode = 1;
+};
+
+// One run of the job's command line, its output read into transcript (the
+// progress posted to the window) until FFmpeg ends or a cancel comes.
+EncoderEnd Encode(const ExportWork& work, FfmpegTranscript& transcript, int64_t& finalFrames) {
+    EncoderEnd end;
+    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ScopedHandle readEnd;
+    ScopedHandle writeEnd;
+    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return end;
+    end.pipeMade = true;
+    // Only the write end goes to FFmpeg; an inherited read end would keep
+    // the pipe open after FFmpeg exits.
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    startup.hStdInput = nullptr;
+
+    std::vector<wchar_t> writableCommand(work.commandLine.begin(), work.commandLine.end());
+    writableCommand.push_back(L'\0');
+    PROCESS_INFORMATION process = {};
+    end.started = CreateBoundProcess(writableCommand.data(), startup, process) != FALSE;
+    end.startError = end.started ? ERROR_SUCCESS : GetLastError();
+    // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
+    writeEnd.Close();
+    if (!end.started) return end;
+    ScopedHandle processHandle(process.hProcess);
+    ScopedHandle threadHandle(process.hThread);
+    PublishProcess(processHandle.Get());
+
+    ReadOutput(work.window, readEnd.Get(), work.frameTotal, work.framesPerSecond, transcript, finalFrames);
+    readEnd.Close();
+
+    end.exitCode = AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
+    // Withdrawn before closing, so a cancel never terminates a closed handle.
+    PublishProcess(nullptr);
+    return end;
 }
 
 // The font and the texts of burnt-in frame numbers (the script written
@@ -242,62 +294,43 @@ void RunExportJob(ExportWork work) {
         return;
     }
 
-    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    ScopedHandle readEnd;
-    ScopedHandle writeEnd;
-    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) {
+    FfmpegTranscript transcript;
+    int64_t finalFrames = -1;
+    EncoderEnd end = Encode(work, transcript, finalFrames);
+    if (!end.pipeMade) {
         EndBeforeEncoding(work, kPipeFailedText);
         return;
     }
-    // Only the write end goes to FFmpeg; an inherited read end would keep
-    // the pipe open after FFmpeg exits.
-    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    startup.hStdOutput = writeEnd.Get();
-    startup.hStdError = writeEnd.Get();
-    startup.hStdInput = nullptr;
-
-    std::vector<wchar_t> writableCommand(work.commandLine.begin(), work.commandLine.end());
-    writableCommand.push_back(L'\0');
-    PROCESS_INFORMATION process = {};
-    const BOOL started = CreateBoundProcess(writableCommand.data(), startup, process);
-    const DWORD startError = started ? ERROR_SUCCESS : GetLastError();
-    // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
-    writeEnd.Close();
-    if (!started) {
-        readEnd.Close();
-        EndBeforeEncoding(work, StartFailureText(work.encoderPath, startError));
+    if (!end.started) {
+        EndBeforeEncoding(work, StartFailureText(work.encoderPath, end.startError));
         return;
     }
-    ScopedHandle processHandle(process.hProcess);
-    ScopedHandle threadHandle(process.hThread);
-    PublishProcess(processHandle.Get());
-
-    FfmpegTranscript transcript;
-    int64_t finalFrames = -1;
-    ReadOutput(work.window, readEnd.Get(), work.frameTotal, work.framesPerSecond, transcript, finalFrames);
-    readEnd.Close();
-
-    const DWORD exitCode = AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
-    // Withdrawn before closing, so a cancel never terminates a closed handle.
-    PublishProcess(nullptr);
-    processHandle.Close();
-    threadHandle.Close();
-    DeleteFrameList(work.frameListPath);
     // Only a whole run with frames FFmpeg could not decode needs their names.
-    std::vector<UndecodedFrame> undecoded;
-    if (exitCode == 0 && transcript.UndecodedFrames() > 0 && !exportJob.cancelRequested.load()) {
-        undecoded = NameUndecodedFrames(work);
+    const size_t undecodedCount = transcript.UndecodedFrames();
+    const size_t damagedCount = transcript.DamagedFrames();
+    NamedFrames named;
+    if (end.exitCode == 0 && undecodedCount + damagedCount > 0 && !exportJob.cancelRequested.load()) {
+        named = NameUndecodedFrames(work);
     }
+    // A list leaves out the frame time of a frame FFmpeg cannot decode (the
+    // pattern fills it): once more with the neighbour listed in its place,
+    // so the video keeps its length, and its sound its step. The list keeps
+    // its name, so the command line stays as it was.
+    const std::string reason = transcript.TellingErrorLine();
+    if (end.exitCode == 0 && !work.frameListPath.empty() && !named.leftOut.empty() &&
+        !exportJob.cancelRequested.load() && finalFrames < work.frameTotal) {
+        const std::vector<std::wstring> filled = PathsWithNeighbours(work.spanPaths, named.leftOut);
+        if (!filled.empty() && WriteFrameList(filled, work.listOptions, work.frameTimes) == work.frameListPath) {
+            transcript = FfmpegTranscript();
+            end = Encode(work, transcript, finalFrames);
+        }
+    }
+    DeleteFrameList(work.frameListPath);
     DeleteFrameList(work.burnInScriptPath);
 
     ExportLogEntry log = LogEntryFor(work);
     log.ffmpegStarted = true;
-    log.exitCode = exitCode;
+    log.exitCode = end.exitCode;
     // Read once: the file decision and the text must agree.
     const bool cancelled = SettleCancelled();
     if (cancelled) {
@@ -306,18 +339,20 @@ void RunExportJob(ExportWork work) {
         return;
     }
     FinishedRun run;
-    run.exitCode = exitCode;
+    run.exitCode = end.exitCode;
     ReadFileStart(work.temporaryPath, run.fileSize, run.fileStart);
     run.formatIndex = work.formatIndex;
     run.finalFrames = finalFrames;
     run.expectedFrames = work.frameTotal;
-    run.undecodedFrames = transcript.UndecodedFrames();
+    // What the first run said about the frames stands for a second one.
+    run.undecodedFrames = undecodedCount;
+    run.damagedFrames = damagedCount;
     // A failure always names FFmpeg's reason, worded like an error or not.
-    run.ffmpegReason =
-        WideFromUtf8(exitCode != 0 ? transcript.ReasonForFailure() : transcript.TellingErrorLine());
+    run.ffmpegReason = WideFromUtf8(end.exitCode != 0 ? transcript.ReasonForFailure()
+                                                      : (reason.empty() ? transcript.TellingErrorLine() : reason));
     ExportVerdict verdict = JudgeFinishedRun(run);
-    if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
-        verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !named.frames.empty()) {
+        verdict.text = UndecodedFramesNamedText(named.frames, run.ffmpegReason);
     }
     const std::wstring notDrawn = BurnInNotDrawnText(transcript.Lines());
     if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};
@@ -404,6 +439,8 @@ void StartExportLoggingTo(const std::wstring& logPath, HWND window, const Sequen
                               sequence.framePaths.begin() + span.lastIndex + 1);
         work.spanNumbers = SpanNumbers(sequence, span.firstIndex, span.lastIndex);
     }
+    work.frameTimes = frameTimes;
+    work.listOptions = options;
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal

@@ -76,6 +76,11 @@ struct ExportWork {
     std::wstring encoderPath;
     std::vector<std::wstring> spanPaths;
     std::vector<int64_t> spanNumbers;
+    // For writing the frame list again with a neighbour in place of a frame
+    // FFmpeg could not decode: each frame's frame times (empty: one each) and
+    // the options that gave the list its rate.
+    std::vector<int64_t> frameTimes;
+    ExportOptions listOptions;
 };
 
 // For tests: when set, every worker calls it first, before it looks at the

@@ -1,5 +1,7 @@
 #include "export/ExportTexts.h"
 
+#include <algorithm>
+
 const wchar_t kPipeFailedText[] = L"Failed to create pipe for FFmpeg.";
 const wchar_t kBurnInScriptFailedText[] =
     L"Cannot write the frame numbers' text file in the temporary folder. Nothing was exported.";
@@ -15,16 +17,67 @@ const size_t kLineLimit = 400;
 
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-// text, then FFmpeg's own line when there is one.
-std::wstring WithFfmpegLine(const std::wstring& text, const std::wstring& ffmpegLine) {
-    if (ffmpegLine.empty()) return text;
-    std::wstring line = ffmpegLine;
-    if (line.size() > kLineLimit) {
-        size_t cut = kLineLimit - 3;
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool StartsPath(const std::wstring& line, size_t at) {
+    const wchar_t c = line[at];
+    const bool afterBreak = at == 0 || line[at - 1] == L' ' || line[at - 1] == L'\'' || line[at - 1] == L'"' ||
+                            line[at - 1] == L'(';
+    if (!afterBreak) return false;
+    if (c == L'/' || c == L'\\') return true;
+    // C:\ or C:/
+    return ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')) && at + 2 < line.size() && line[at + 1] == L':' &&
+           (line[at + 2] == L'\\' || line[at + 2] == L'/');
+}
+
+// Where the path that starts at start ends: at a quote, at ": " (FFmpeg's
+// "path: reason") or at the end of the line. Spaces belong to paths.
+size_t PathEnd(const std::wstring& line, size_t start) {
+    size_t end = start;
+    while (end < line.size() && line[end] != L'\'' && line[end] != L'"' &&
+           !(line[end] == L':' && end + 1 < line.size() && line[end + 1] == L' ')) {
+        ++end;
+    }
+    return end;
+}
+
+// The line at most limit characters long: its longest paths lose their
+// middle ("/renders/…/shot_0001.png"), so FFmpeg's words around them stay
+// whole. Only a line still too long without its paths is cut at its end.
+std::wstring ShortenedLine(std::wstring line, size_t limit) {
+    const size_t kPathKept = 40;  // of a shortened path: its start and its file name
+    while (line.size() > limit) {
+        size_t bestStart = 0;
+        size_t bestLength = 0;
+        for (size_t at = 0; at < line.size(); ++at) {
+            if (!StartsPath(line, at)) continue;
+            const size_t end = PathEnd(line, at);
+            if (end - at > bestLength) {
+                bestStart = at;
+                bestLength = end - at;
+            }
+            at = end;
+        }
+        if (bestLength <= kPathKept + 1) break;
+        const size_t kept = std::max(kPathKept, bestLength - std::min(bestLength, line.size() - limit + 1));
+        size_t head = kept / 2;
+        size_t tailStart = bestStart + bestLength - (kept - head);
+        if (IsHighSurrogate(line[bestStart + head - 1])) --head;
+        if (IsLowSurrogate(line[tailStart])) ++tailStart;
+        line = line.substr(0, bestStart + head) + L"\u2026" + line.substr(tailStart);
+    }
+    if (line.size() > limit) {
+        size_t cut = limit - 3;
         if (IsHighSurrogate(line[cut - 1])) --cut;
         line = line.substr(0, cut) + L"...";
     }
-    return text + L" FFmpeg said: " + line;
+    return line;
+}
+
+// text, then FFmpeg's own line when there is one.
+std::wstring WithFfmpegLine(const std::wstring& text, const std::wstring& ffmpegLine) {
+    if (ffmpegLine.empty()) return text;
+    return text + L" FFmpeg said: " + ShortenedLine(ffmpegLine, kLineLimit);
 }
 
 const wchar_t kOldFileKept[] = L"; the chosen file was left as it was.";
@@ -71,12 +124,16 @@ std::wstring FramesShortText(int64_t written, int64_t expected, const std::wstri
                           ffmpegLine);
 }
 
-std::wstring UndecodedFramesText(size_t count, const std::wstring& ffmpegLine) {
-    const std::wstring frames = count == 1 ? L"1 frame" : std::to_wstring(count) + L" frames";
-    return WithFfmpegLine(L"Export finished with a warning: FFmpeg could not decode " + frames +
-                              L" and shows the next good frame in " + (count == 1 ? L"its" : L"their") +
-                              L" place.",
-                          ffmpegLine);
+std::wstring UndecodedFramesText(size_t count, const std::wstring& ffmpegLine, size_t damaged) {
+    const auto frames = [](size_t n) { return n == 1 ? std::wstring(L"1 frame") : std::to_wstring(n) + L" frames"; };
+    std::wstring text = L"Export finished with a warning: FFmpeg ";
+    if (count > 0) {
+        text += L"could not decode " + frames(count) + L" and shows the next good frame in " +
+                (count == 1 ? L"its" : L"their") + L" place";
+    }
+    if (count > 0 && damaged > 0) text += L", and ";
+    if (damaged > 0) text += L"could only partly decode " + frames(damaged);
+    return WithFfmpegLine(text + L".", ffmpegLine);
 }
 
 std::wstring ReplaceFailedText(const std::wstring& target, const std::wstring& keptPath) {

@@ -13,8 +13,10 @@ extern const wchar_t kCompleteText[];      // "Export complete!"
 // "FFmpeg error (exit code N). Check codec/GPU settings." followed by the line
 // FFmpeg gave as its reason, when there is one, so the status line shows the
 // cause. A reason about files or the disk (a missing frame or folder, a full
-// disk, a frame it cannot read) goes without the codec/GPU advice. A very long line is cut (never inside a surrogate pair) and ends in
-// "...".
+// disk, a frame it cannot read) goes without the codec/GPU advice. A very
+// long line first loses the middle of its longest paths ("…"), so FFmpeg's
+// own words stay whole; only a line still too long is cut at its end (never
+// inside a surrogate pair), ending in "...".
 std::wstring FfmpegErrorText(unsigned long exitCode, const std::wstring& ffmpegLine);
 
 // FFmpeg ended with exit code 0, and still the video is not whole; the
@@ -26,8 +28,9 @@ std::wstring NotAVideoText(const std::wstring& extension, const std::wstring& ff
 // "FFmpeg wrote 23 of 48 frames; the chosen file was left as it was."
 std::wstring FramesShortText(int64_t written, int64_t expected, const std::wstring& ffmpegLine);
 // The video is whole in length, but frames FFmpeg could not decode show
-// another frame in their place: the video is kept, and this says so.
-std::wstring UndecodedFramesText(size_t count, const std::wstring& ffmpegLine);
+// another frame in their place, and frames it decoded only in part (damaged)
+// show what it made of them: the video is kept, and this says so.
+std::wstring UndecodedFramesText(size_t count, const std::wstring& ffmpegLine, size_t damaged = 0);
 
 // The video was made but could not be moved over the chosen file (say the old
 // video is open in a player that does not share it): where the new one is, and

@@ -20,9 +20,9 @@ ExportVerdict JudgeFinishedRun(const FinishedRun& run) {
     } else if (run.finalFrames != run.expectedFrames) {
         verdict.text = FramesShortText(run.finalFrames < 0 ? 0 : run.finalFrames, run.expectedFrames,
                                        run.ffmpegReason);
-    } else if (run.undecodedFrames > 0) {
+    } else if (run.undecodedFrames > 0 || run.damagedFrames > 0) {
         verdict.ending = ExportEnding::CompleteWithWarning;
-        verdict.text = UndecodedFramesText(run.undecodedFrames, run.ffmpegReason);
+        verdict.text = UndecodedFramesText(run.undecodedFrames, run.ffmpegReason, run.damagedFrames);
     } else {
         verdict.ending = ExportEnding::Complete;
         verdict.text = kCompleteText;

@@ -16,6 +16,7 @@ struct FinishedRun {
     int64_t finalFrames = -1;      // the last "frame=" FFmpeg printed; -1 when none
     int64_t expectedFrames = 0;    // the frame times the export asked for
     size_t undecodedFrames = 0;    // frames FFmpeg said it could not decode
+    size_t damagedFrames = 0;      // frames FFmpeg said it could decode only in part
     std::wstring ffmpegReason;     // FFmpeg's most telling error line, may be empty
 };
 

@@ -7,7 +7,11 @@ namespace {
 
 const size_t kHeadLines = 200;   // the banner, inputs, outputs and early errors
 const size_t kTailLines = 800;   // the newest lines, where a failure ends
-const size_t kLineBytes = 1000;  // longer lines are cut
+// Longer lines lose their middle: FFmpeg puts a path first and its reason
+// last ("/renders/...: No such file or directory"), and a path may hold
+// thousands of bytes.
+const size_t kLineBytes = 1000;
+const size_t kLineEndBytes = 500;
 const size_t kLastWordLines = 3;  // of one library's message, joined
 
 bool IsProgressLine(const std::string& line) { return line.compare(0, 6, "frame=") == 0; }
@@ -89,6 +93,20 @@ bool IsDecodeFailure(const std::string& lowered) {
            lowered.find("error submitting packet to decoder") != std::string::npos;
 }
 
+}  // namespace
+
+bool SaysFrameUndecoded(const std::string& lowered) { return IsDecodeFailure(lowered); }
+
+bool SaysFramePartlyDecoded(const std::string& lowered) {
+    // FFmpeg's JPEG decoder pads a cut-short file and says so; libjpeg-style
+    // wording and the overread that goes with it are the same fault.
+    return lowered.find("eoi missing") != std::string::npos ||
+           lowered.find("premature end of jpeg") != std::string::npos ||
+           (lowered.compare(0, 1, "[") == 0 && lowered.find("] overread ") != std::string::npos);
+}
+
+namespace {
+
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
@@ -113,11 +131,14 @@ std::string LeadingTag(const std::string& line) {
 }
 
 // A line that reads like an error, "Conversion failed!" (FFmpeg's sign-off
-// on every failure) and the quoted paths of stream descriptions aside.
+// on every failure), the quoted paths of stream descriptions and the warning
+// FFmpeg prints on every frame-list export ("Using -vsync passthrough and
+// -r/-fpsmax can produce invalid output files") aside.
 bool IsErrorLine(const std::string& line) {
     if (IsProgressLine(line) || IsDescription(line)) return false;
     const std::string lowered = Lowered(line);
-    return LooksLikeError(lowered) && lowered.compare(0, 17, "conversion failed") != 0;
+    return LooksLikeError(lowered) && lowered.compare(0, 17, "conversion failed") != 0 &&
+           lowered.find("can produce invalid output files") == std::string::npos;
 }
 
 // The last line before lines[end] that is not routine; a library that said
@@ -150,16 +171,39 @@ void FfmpegTranscript::Feed(const char* bytes, size_t count) {
             partial_ += c;
         } else {
             partialCut_ = true;
+            partialEnd_ += c;
+            if (partialEnd_.size() >= 2 * kLineEndBytes) partialEnd_.erase(0, partialEnd_.size() - kLineEndBytes);
         }
     }
 }
 
 void FfmpegTranscript::Finish() {
-    if (partialCut_) partial_ += "...";
-    if (!partial_.empty() && IsDecodeFailure(Lowered(partial_))) ++undecoded_;
+    if (partialCut_) {
+        if (partialEnd_.size() > kLineEndBytes) partialEnd_.erase(0, partialEnd_.size() - kLineEndBytes);
+        // Not from inside a UTF-8 character.
+        while (!partialEnd_.empty() && (static_cast<unsigned char>(partialEnd_[0]) & 0xC0) == 0x80) {
+            partialEnd_.erase(0, 1);
+        }
+        partial_ += "..." + partialEnd_;
+    }
+    if (!partial_.empty()) {
+        const std::string lowered = Lowered(partial_);
+        if (IsDecodeFailure(lowered)) {
+            // A frame cut short that then failed outright is one frame, undecoded.
+            if (lastWasDamage_) --damaged_;
+            ++undecoded_;
+            lastWasDamage_ = false;
+        } else if (SaysFramePartlyDecoded(lowered)) {
+            if (!lastWasDamage_) ++damaged_;
+            lastWasDamage_ = true;
+        } else if (!IsProgressLine(partial_)) {
+            lastWasDamage_ = false;
+        }
+    }
     // CRLF line ends (and blank lines) would otherwise leave empty lines.
     if (!partial_.empty()) AddLine(std::move(partial_));
     partial_.clear();
+    partialEnd_.clear();
     partialCut_ = false;
 }
 

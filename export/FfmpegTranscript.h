@@ -41,6 +41,12 @@ public:
     // past them and fills their frame times with a neighbouring frame.
     size_t UndecodedFrames() const { return undecoded_; }
 
+    // How many frames FFmpeg decoded only in part (a JPEG cut short: "EOI
+    // missing", "Premature end of JPEG file"). These do not fail the decode,
+    // so FFmpeg shows what it made of them: mostly garbage. One decoder's
+    // lines in a row are one frame.
+    size_t DamagedFrames() const { return damaged_; }
+
 private:
     std::vector<const std::string*> AllLines() const;
     void AddLine(std::string line);
@@ -50,9 +56,20 @@ private:
     std::deque<std::string> tail_;
     size_t leftOut_ = 0;
     std::string partial_;
+    std::string partialEnd_;  // the newest bytes of a line past its length limit
     bool partialCut_ = false;
     size_t undecoded_ = 0;
+    size_t damaged_ = 0;
+    bool lastWasDamage_ = false;  // the previous line said a frame was decoded only in part
 };
+
+// True for FFmpeg's line about a packet its decoder rejected outright;
+// lowered is the line in lower case.
+bool SaysFrameUndecoded(const std::string& lowered);
+
+// True for a line in which a decoder says it could decode a frame only in
+// part; lowered is the line in lower case.
+bool SaysFramePartlyDecoded(const std::string& lowered);
 
 // What last_export.log says about one export.
 struct ExportLogEntry {

@@ -13,13 +13,15 @@
 // could not decode. The export's own command line stays as it was.
 
 struct UndecodedFrame {
-    int64_t number = 0;  // the frame's own number, as the window shows it
-    std::wstring name;   // the file's name, without its folder
+    int64_t number = 0;   // the frame's own number, as the window shows it
+    std::wstring name;    // the file's name, without its folder
+    bool partly = false;  // decoded only in part (in the video as FFmpeg made it), not left out
 };
 
 // The words after FFmpeg's path: the list at listPath read by the concat
 // demuxer, every decoded frame's time printed to standard error, nothing
-// written.
+// written. One decoding thread, so that what the decoder says about a frame
+// comes just before that frame's time.
 std::vector<std::wstring> NamingPassArguments(const std::wstring& listPath);
 
 // Reads the naming run's output as it comes (two lines a frame: a long
@@ -34,28 +36,47 @@ public:
     // Empty when no frame's time was read at all: such output does not say
     // which frames are missing.
     std::vector<int32_t> PlacesWithoutFrame() const;
+    // The list places whose frame the decoder said it made only in part.
+    std::vector<int32_t> PlacesPartlyDecoded() const;
 
 private:
     void ReadLine(const std::string& line);
 
     std::vector<bool> decoded_;
+    std::vector<bool> partly_;
     std::string partial_;
     bool anyTime_ = false;
+    bool damageSaid_ = false;  // about the frame whose time comes next
 };
 
 // The same for output read whole.
 std::vector<int32_t> PlacesWithoutFrame(const std::string& ffmpegOutput, int32_t frameCount);
 
-// The span's frames (their paths and own numbers, in list order) at those places.
+// The span's frames (their paths and own numbers, in list order) at those
+// places; partly marks them as decoded in part.
 std::vector<UndecodedFrame> FramesAtPlaces(const std::vector<std::wstring>& spanPaths,
                                            const std::vector<int64_t>& spanNumbers,
-                                           const std::vector<int32_t>& places);
+                                           const std::vector<int32_t>& places, bool partly = false);
+
+// Both kinds from one naming run: frames left out, then frames decoded in part.
+std::vector<UndecodedFrame> FramesNamedBy(const DecodedFrameTally& tally, const std::vector<std::wstring>& spanPaths,
+                                          const std::vector<int64_t>& spanNumbers);
+
+// The span's paths with each undecodable one (places from
+// PlacesWithoutFrame) replaced by the next frame that decodes, or by the one
+// before it at the span's end: a frame list read this way shows the
+// neighbour where FFmpeg would otherwise leave a frame time out. Empty when
+// no frame of the span decodes.
+std::vector<std::wstring> PathsWithNeighbours(const std::vector<std::wstring>& spanPaths,
+                                              const std::vector<int32_t>& undecodedPlaces);
 
 // The own numbers of the frames firstIndex ... lastIndex, in order.
 std::vector<int64_t> SpanNumbers(const SequenceRecord& sequence, int32_t firstIndex, int32_t lastIndex);
 
 // The export's warning with the frames named: "Export finished with a
 // warning: FFmpeg could not decode frame 24 (shot_0024.png) and shows the
-// next good frame in its place." The first few frames are named, then "…";
-// ffmpegLine is added as UndecodedFramesText adds it.
+// next good frame in its place." Frames decoded in part follow: "..., and
+// could only partly decode frame 5 (j_0005.jpg)." The first few frames of
+// each kind are named, then "…"; ffmpegLine is added as UndecodedFramesText
+// adds it.
 std::wstring UndecodedFramesNamedText(const std::vector<UndecodedFrame>& frames, const std::wstring& ffmpegLine);

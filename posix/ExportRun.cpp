@@ -147,15 +147,19 @@ bool AwaitExit(ChildProcess& ffmpeg, const std::atomic<bool>& cancel, millisecon
     return ffmpeg.WaitFor(milliseconds(0));
 }
 
-// Which frames FFmpeg could not decode: its output names none, so the span's
-// frames are read once more, each a second long, and the seconds that show
-// no frame say which (see UndecodedFrameNames.h). Empty when that run could
-// not tell or a cancel came.
-std::vector<UndecodedFrame> NameUndecodedFrames(const SequenceRecord& sequence, const ExportSpan& span,
-                                                const std::wstring& encoderPath, const std::atomic<bool>& cancel) {
-    if (span.frameTotal <= 0 || static_cast<size_t>(span.lastIndex) >= sequence.framePaths.size()) return {};
-    const std::vector<std::wstring> spanPaths(sequence.framePaths.begin() + span.firstIndex,
-                                              sequence.framePaths.begin() + span.lastIndex + 1);
+struct NamedFrames {
+    std::vector<UndecodedFrame> frames;  // both kinds, for the warning
+    std::vector<int32_t> leftOut;        // list places FFmpeg could not decode at all
+};
+
+// Which frames FFmpeg could not decode, or decoded only in part: its output
+// names none, so the span's frames are read once more, each a second long,
+// and the seconds that show no frame say which (see UndecodedFrameNames.h).
+// Empty when that run could not tell or a cancel came.
+NamedFrames NameUndecodedFrames(const std::vector<std::wstring>& spanPaths, const SequenceRecord& sequence,
+                                const ExportSpan& span, const std::wstring& encoderPath,
+                                const std::atomic<bool>& cancel) {
+    if (spanPaths.empty()) return {};
     const std::wstring listPath = WriteSecondsFrameList(spanPaths);
     if (listPath.empty()) return {};
     std::vector<std::string> argv = {NativeFromWide(encoderPath)};
@@ -185,8 +189,62 @@ std::vector<UndecodedFrame> NameUndecodedFrames(const SequenceRecord& sequence, 
     }
     unlink(NativeFromWide(listPath).c_str());
     if (cancel.load()) return {};
-    return FramesAtPlaces(spanPaths, SpanNumbers(sequence, span.firstIndex, span.lastIndex),
-                          tally.PlacesWithoutFrame());
+    return {FramesNamedBy(tally, spanPaths, SpanNumbers(sequence, span.firstIndex, span.lastIndex)),
+            tally.PlacesWithoutFrame()};
+}
+
+struct EncoderEnd {
+    bool started = false;
+    int startError = 0;
+    unsigned long exitCode = 1;
+};
+
+// One run of FFmpeg with argv, its output read into reading until it ends;
+// a cancel stops it.
+EncoderEnd Encode(const std::vector<std::string>& argv, Reading& reading, ExportRunResult& result,
+                  const std::function<void(int, int)>& progress, const std::atomic<bool>& cancel) {
+    EncoderEnd end;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return end;
+    ScopedFd readEnd(pipeEnds[0]);
+    ScopedFd writeEnd(pipeEnds[1]);
+    ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), end.startError);
+    // Closed at once, so the read end reports the end as soon as FFmpeg exits.
+    writeEnd.Close();
+    end.started = ffmpeg.Started();
+    if (!end.started) return end;
+
+    if (ReadWhileEncoding(readEnd.Get(), reading, result, progress, cancel) == ReadEnd::Cancelled) {
+        // SIGTERM lets FFmpeg close its files (whatever it wrote is thrown
+        // away); SIGKILL if it has not ended within the grace.
+        const auto deadline = Clock::now() + kStopGrace;
+        ffmpeg.Signal(SIGTERM);
+        DrainUntil(readEnd.Get(), reading, deadline);
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (!ffmpeg.WaitFor(std::max(left, milliseconds(0)))) ffmpeg.Signal(SIGKILL);
+    } else if (!AwaitExit(ffmpeg, cancel, kExitWait)) {
+        // Output closed but still running after the wait (or cancelled): the
+        // job is over either way, and its file cannot be cleaned up while it
+        // writes.
+        ffmpeg.Stop(kStopGrace);
+    }
+    ffmpeg.WaitFor(milliseconds(-1));
+    reading.transcript.Finish();
+    end.exitCode = ffmpeg.ExitCode();
+    return end;
+}
+
+std::vector<std::wstring> EncoderWords(const SequenceRecord& sequence, const ExportOptions& options,
+                                       const RunFiles& files, const std::wstring& encoderPath,
+                                       const BurnInFiles& burnIn) {
+    return BuildEncoderArguments(sequence, options, files.temporary, encoderPath, files.frameList, L'/',
+                                 NvencPresetNames::Numbered, burnIn);
+}
+
+std::vector<std::string> NativeArgv(const std::vector<std::wstring>& words) {
+    std::vector<std::string> argv;
+    for (const std::wstring& word : words) argv.push_back(NativeFromWide(word));
+    return argv;
 }
 
 // The font and the texts of burnt-in frame numbers, the script kept in files
@@ -227,7 +285,7 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
     const ExportSpan span = ExportSpanOf(sequence, options);
     // A held span ends with as many frame times as it has numbers.
     const std::vector<int64_t> frameTimes =
-        holdGaps ? HeldFrameTimesOf(sequence, span.firstIndex, span.lastIndex) : std::vector<int64_t>();
+        holdGaps ? HeldFrameTimesOf(sequence, span) : std::vector<int64_t>();
     result.frameTotal = frameTimes.empty()
                             ? span.frameTotal
                             : static_cast<int>(std::min<int64_t>(TotalFrameTimes(frameTimes), INT32_MAX));
@@ -268,69 +326,66 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
     // A sound lasts as long as the video: with held holes, a frame time per number.
     ExportOptions withSound = options;
     withSound.sound.holesHeld = !frameTimes.empty();
-    const std::vector<std::wstring> words = BuildEncoderArguments(
-        sequence, withSound, files.temporary, encoderPath, files.frameList, L'/', NvencPresetNames::Numbered, burnIn);
-    std::vector<std::string> argv;
-    for (const std::wstring& word : words) argv.push_back(NativeFromWide(word));
-    record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
-
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        result.message = kPipeFailedText;
-        return result;
-    }
-    ScopedFd readEnd(pipeEnds[0]);
-    ScopedFd writeEnd(pipeEnds[1]);
-    int startError = 0;
-    ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), startError);
-    // Closed at once, so the read end reports the end as soon as FFmpeg exits.
-    writeEnd.Close();
-    if (!ffmpeg.Started()) {
-        result.message = StartFailedPosixText(encoderPath, startError);
-        return result;
-    }
+    const std::vector<std::wstring> spanPaths =
+        span.frameTotal > 0 && static_cast<size_t>(span.lastIndex) < sequence.framePaths.size()
+            ? std::vector<std::wstring>(sequence.framePaths.begin() + span.firstIndex,
+                                        sequence.framePaths.begin() + span.lastIndex + 1)
+            : std::vector<std::wstring>();
 
     Reading reading;
-    if (ReadWhileEncoding(readEnd.Get(), reading, result, progress, cancel) == ReadEnd::Cancelled) {
-        // SIGTERM lets FFmpeg close its files (whatever it wrote is thrown
-        // away); SIGKILL if it has not ended within the grace.
-        const auto deadline = Clock::now() + kStopGrace;
-        ffmpeg.Signal(SIGTERM);
-        DrainUntil(readEnd.Get(), reading, deadline);
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (!ffmpeg.WaitFor(std::max(left, milliseconds(0)))) ffmpeg.Signal(SIGKILL);
-    } else if (!AwaitExit(ffmpeg, cancel, kExitWait)) {
-        // Output closed but still running after the wait (or cancelled): the
-        // job is over either way, and its file cannot be cleaned up while it
-        // writes.
-        ffmpeg.Stop(kStopGrace);
+    std::vector<std::wstring> words = EncoderWords(sequence, withSound, files, encoderPath, burnIn);
+    record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
+    EncoderEnd end = Encode(NativeArgv(words), reading, result, progress, cancel);
+    if (!end.started) {
+        result.message = end.startError == 0 ? std::wstring(kPipeFailedText)
+                                              : StartFailedPosixText(encoderPath, end.startError);
+        return result;
     }
-    ffmpeg.WaitFor(milliseconds(-1));
-    reading.transcript.Finish();
+    // Only a whole run with frames FFmpeg could not decode needs their names.
+    const size_t undecodedCount = reading.transcript.UndecodedFrames();
+    const size_t damagedCount = reading.transcript.DamagedFrames();
+    NamedFrames named;
+    if (end.exitCode == 0 && undecodedCount + damagedCount > 0 && !cancel.load()) {
+        named = NameUndecodedFrames(spanPaths, sequence, span, encoderPath, cancel);
+    }
+    // A list leaves out the frame time of a frame FFmpeg cannot decode (the
+    // pattern fills it): once more with the neighbour listed in its place,
+    // so the video keeps its length, and its sound its step.
+    const std::string reason = reading.transcript.TellingErrorLine();
+    if (end.exitCode == 0 && !files.frameList.empty() && !named.leftOut.empty() && !cancel.load() &&
+        reading.finalFrames < result.frameTotal) {
+        const std::vector<std::wstring> filled = PathsWithNeighbours(spanPaths, named.leftOut);
+        const std::wstring refilled = filled.empty() ? std::wstring() : WriteFrameList(filled, options, frameTimes);
+        if (!refilled.empty()) {
+            unlink(NativeFromWide(files.frameList).c_str());
+            files.frameList = refilled;
+            reading = Reading();
+            words = EncoderWords(sequence, withSound, files, encoderPath, burnIn);
+            record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
+            end = Encode(NativeArgv(words), reading, result, progress, cancel);
+        }
+    }
     record.transcript = reading.transcript;
     record.entry.ffmpegStarted = true;
-    record.entry.exitCode = ffmpeg.ExitCode();
-    // Only a whole run with frames FFmpeg could not decode needs their names.
-    std::vector<UndecodedFrame> undecoded;
-    if (ffmpeg.ExitCode() == 0 && reading.transcript.UndecodedFrames() > 0 && !cancel.load()) {
-        undecoded = NameUndecodedFrames(sequence, span, encoderPath, cancel);
-    }
+    record.entry.exitCode = end.exitCode;
 
     // Read once: the file decision and the text must agree.
     if (cancel.load()) return Cancelled(result);
     FinishedRun run;
-    run.exitCode = ffmpeg.ExitCode();
+    run.exitCode = end.exitCode;
     ReadFileStart(files.temporary, run.fileSize, run.fileStart);
     run.formatIndex = options.formatIndex;
     run.finalFrames = reading.finalFrames;
     run.expectedFrames = result.frameTotal;
-    run.undecodedFrames = reading.transcript.UndecodedFrames();
+    // What the first run said about the frames stands for a second one.
+    run.undecodedFrames = undecodedCount;
+    run.damagedFrames = damagedCount;
     // A failure always names FFmpeg's reason, worded like an error or not.
     run.ffmpegReason = WideFromUtf8(run.exitCode != 0 ? reading.transcript.ReasonForFailure()
-                                                      : reading.transcript.TellingErrorLine());
+                                                      : (reason.empty() ? reading.transcript.TellingErrorLine() : reason));
     ExportVerdict verdict = JudgeFinishedRun(run);
-    if (verdict.ending == ExportEnding::CompleteWithWarning && !undecoded.empty()) {
-        verdict.text = UndecodedFramesNamedText(undecoded, run.ffmpegReason);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !named.frames.empty()) {
+        verdict.text = UndecodedFramesNamedText(named.frames, run.ffmpegReason);
     }
     const std::wstring notDrawn = BurnInNotDrawnText(reading.transcript.Lines());
     if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -66,12 +68,20 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     const int32_t width = paddings.WidthFor(chosenDigits);
 
     FramePathCollector collector(folder);
+    // The numbers of empty frames: one past either end of the real frames
+    // widens the sequence, and is then missed like any hole.
+    int64_t lowestEmpty = INT64_MAX;
+    int64_t highestEmpty = INT64_MIN;
     while (listing.Next(name, length)) {
         if (!MatchesFamily(family, name, length, number, digits)) continue;
         if (!SpelledAtWidth(digits, width)) continue;
         if (listing.CurrentIsFolder()) continue;
         // What a crashed render node leaves of a frame: a hole, not a frame.
-        if (listing.CurrentIsEmptyFile()) continue;
+        if (listing.CurrentIsEmptyFile()) {
+            lowestEmpty = std::min(lowestEmpty, number);
+            highestEmpty = std::max(highestEmpty, number);
+            continue;
+        }
         collector.Add(number, name, length);
     }
     FramePathCollector::Frames frames = collector.Finish();
@@ -82,8 +92,8 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     record.extension = chosen.extension;
     if (frames.paths.empty()) return record;
     record.numberWidth = width;
-    record.firstNumber = frames.firstNumber;
-    record.lastNumber = frames.lastNumber;
+    record.firstNumber = std::min(frames.firstNumber, lowestEmpty);
+    record.lastNumber = std::max(frames.lastNumber, highestEmpty);
     record.frameCount = static_cast<int32_t>(frames.paths.size());
     record.framePaths = std::move(frames.paths);
     record.frameNumbers = std::move(frames.numbers);

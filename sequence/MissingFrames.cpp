@@ -30,7 +30,7 @@ std::vector<FrameHole> HolesBetween(const std::vector<int64_t>& numbers) {
 }
 
 std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence) {
-    if (!sequence.loaded || sequence.framePaths.size() < 2) return {};
+    if (!sequence.loaded || sequence.framePaths.empty()) return {};
     std::vector<int64_t> numbers;
     numbers.reserve(sequence.framePaths.size());
     for (const std::wstring& path : sequence.framePaths) {
@@ -39,7 +39,16 @@ std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence) {
         if (!name.hasNumber) return {};
         numbers.push_back(name.number);
     }
-    return HolesBetween(numbers);
+    std::vector<FrameHole> holes = HolesBetween(numbers);
+    if (holes.empty() && !std::is_sorted(numbers.begin(), numbers.end())) return {};
+    if (numbers.front() < 0) return {};
+    if (sequence.firstNumber >= 0 && sequence.firstNumber < numbers.front()) {
+        holes.insert(holes.begin(), {-1, sequence.firstNumber, numbers.front() - 1});
+    }
+    if (sequence.lastNumber > numbers.back()) {
+        holes.push_back({static_cast<int32_t>(numbers.size() - 1), numbers.back() + 1, sequence.lastNumber});
+    }
+    return holes;
 }
 
 std::vector<FrameHole> HolesWithin(const std::vector<FrameHole>& holes, int32_t firstIndex, int32_t lastIndex) {

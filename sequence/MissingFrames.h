@@ -4,7 +4,10 @@
 #include "sequence/SequenceRecord.h"
 
 // A run of frame numbers that no file of the sequence carries, between two of
-// its frames: a render that failed on a few frames leaves these behind.
+// its frames: a render that failed on a few frames leaves these behind. At
+// the sequence's ends (empty frame files there) the hole has a frame on one
+// side only: beforeIndex is -1 before the first frame, the last frame's
+// index after it.
 struct FrameHole {
     int32_t beforeIndex = 0;   // the frame just before the hole; the one after it is beforeIndex + 1
     int64_t firstMissing = 0;  // the first number no file carries
@@ -24,7 +27,9 @@ int64_t MissingCount(const std::vector<FrameHole>& holes);
 std::vector<FrameHole> HolesBetween(const std::vector<int64_t>& numbers);
 
 // The holes of a loaded sequence, read from the number each frame's file
-// name carries (the path's last component, after '\' or '/'). A sequence in
+// name carries (the path's last component, after '\' or '/'), and the
+// numbers between its firstNumber and lastNumber that lie beyond its first
+// and last frame. A sequence in
 // which some name carries no number is ordered by path and has no holes.
 // Reads every path once: meant to run once per load, not per paint.
 std::vector<FrameHole> FindMissingFrames(const SequenceRecord& sequence);

@@ -19,8 +19,7 @@ void OfferListedName(FamilyScan& scan, const std::wstring& name, bool isDirector
     if (!EqualsIgnoringAsciiCase(parsed.extension, scan.chosen.extension)) return;
     const DigitRun digits = DigitRunOf(parsed.digits.c_str(), parsed.digitCount);
     scan.paddings.Add(digits);
-    if (isEmpty) return;
-    scan.entries.push_back({parsed.number, digits, scan.folder + L"\\" + name});
+    (isEmpty ? scan.emptyEntries : scan.entries).push_back({parsed.number, digits, scan.folder + L"\\" + name});
 }
 
 SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
@@ -30,10 +29,9 @@ SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
     record.extension = scan.chosen.extension;
     const int32_t width =
         scan.paddings.WidthFor(DigitRunOf(scan.chosen.digits.c_str(), scan.chosen.digitCount));
+    const auto otherWidth = [width](const FrameEntry& entry) { return !SpelledAtWidth(entry.digits, width); };
     std::vector<FrameEntry>& entries = scan.entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [width](const FrameEntry& entry) { return !SpelledAtWidth(entry.digits, width); }),
-                  entries.end());
+    entries.erase(std::remove_if(entries.begin(), entries.end(), otherWidth), entries.end());
     if (entries.empty()) return record;
 
     std::sort(entries.begin(), entries.end(),
@@ -41,6 +39,11 @@ SequenceRecord FinishFamilyScan(FamilyScan&& scan) {
     record.numberWidth = width;
     record.firstNumber = entries.front().number;
     record.lastNumber = entries.back().number;
+    for (const FrameEntry& empty : scan.emptyEntries) {
+        if (otherWidth(empty)) continue;
+        record.firstNumber = std::min(record.firstNumber, empty.number);
+        record.lastNumber = std::max(record.lastNumber, empty.number);
+    }
     record.frameCount = static_cast<int32_t>(entries.size());
     record.framePaths.reserve(entries.size());
     record.frameNumbers.reserve(entries.size());

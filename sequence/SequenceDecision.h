@@ -22,13 +22,16 @@ struct FamilyScan {
     std::wstring folder;
     FrameName chosen;
     std::vector<FrameEntry> entries;
+    std::vector<FrameEntry> emptyEntries;
     PaddingTally paddings;
 };
 
 FamilyScan BeginFamilyScan(const std::wstring& folder, const FrameName& chosen);
 // One entry of the folder listing, as the listing spells it. An empty file is
 // what a crashed render node leaves of a frame: it counts as missing, a hole
-// like any other, never as a frame FFmpeg would stop at.
+// like any other, never as a frame FFmpeg would stop at. Its number still
+// belongs to the sequence: one at either end sets the first or last number,
+// so the frame is missed there too, not silently cut off.
 void OfferListedName(FamilyScan& scan, const std::wstring& name, bool isDirectory, bool isEmpty = false);
 // The sequence the scan found (size not probed); loaded is false when no
 // listed file belonged to the family.

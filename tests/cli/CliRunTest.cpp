@@ -844,6 +844,109 @@ TEST_F(KadrixBinary, TheLogIsWrittenOnlyWhereLogSays) {
     EXPECT_EQ(Probe(video)["nb_read_frames"], "48");
 }
 
+// A crashed render node's empty frame at either end of the sequence is a
+// missing frame there, not a shorter sequence: the range reaches it, and
+// skip, hold and fail treat it as any hole.
+TEST_F(KadrixBinary, EmptyFramesAtTheEndsAreMissingFrames) {
+    const std::string out = FreshFolder("empty-ends");
+    for (int number = 2; number <= 9; ++number) {
+        char name[32];
+        snprintf(name, sizeof name, "/z_%04d.png", number);
+        MakeShadeFrame(out + name, 15 * number);
+    }
+    WriteFile(out + "/z_0001.png", "");
+    WriteFile(out + "/z_0010.png", "");
+
+    const Finished fail = RunKadrix({out + "/z_0005.png", "-o", out + "/z.mp4", "--missing", "fail"});
+    EXPECT_EQ(fail.exitCode, 5) << fail.err;
+    EXPECT_EQ(fail.err, "kadrix: 2 frames missing (1, 10); nothing was exported (--missing fail)\n");
+    EXPECT_FALSE(Exists(out + "/z.mp4"));
+
+    const Finished hold = RunKadrix({out + "/z_0005.png", "-o", out + "/hold.mp4", "--range", "1-10",
+                                     "--missing", "hold"});
+    ASSERT_EQ(hold.exitCode, 0) << hold.err;
+    EXPECT_TRUE(Contains(hold.err, "kadrix: 2 frames missing (1, 10); held\n")) << hold.err;
+    EXPECT_TRUE(Contains(hold.out, "wrote 10 frames in ")) << hold.out;
+    ExpectShades(ShadesOf(out + "/hold.mp4"), {30, 30, 45, 60, 75, 90, 105, 120, 135, 135}, "hold");
+
+    const Finished skip = RunKadrix({out + "/z_0005.png", "-o", out + "/skip.mp4", "--range", "1-9"});
+    ASSERT_EQ(skip.exitCode, 0) << skip.err;
+    EXPECT_TRUE(Contains(skip.err, "kadrix: 1 frame missing (1); skipped\n")) << skip.err;
+    EXPECT_TRUE(Contains(skip.out, "wrote 8 frames in ")) << skip.out;
+
+    // A range that stops short of the empty ends has nothing missing.
+    const Finished inside = RunKadrix({out + "/z_0005.png", "-o", out + "/inside.mp4", "--range", "2-9",
+                                       "--missing", "fail"});
+    EXPECT_EQ(inside.exitCode, 0) << inside.err;
+}
+
+// A sequence with holes goes through a frame list; a frame FFmpeg cannot
+// decode there is named, and its neighbour fills its place as the pattern
+// fills it, so the video keeps its length.
+TEST_F(KadrixBinary, AnUndecodableFrameInAFrameListIsNamedAndItsPlaceFilled) {
+    const std::string out = FreshFolder("list-undecodable");
+    for (int number = 1; number <= 20; ++number) {
+        if (number == 5 || number == 6) continue;
+        char name[32];
+        snprintf(name, sizeof name, "/x_%04d.png", number);
+        MakeShadeFrame(out + name, 10 * number);
+    }
+    WriteFile(out + "/x_0012.png", ReadFile(out + "/x_0012.png").substr(0, 40));
+    const std::string named =
+        "kadrix: warning: Export finished with a warning: FFmpeg could not decode frame 12 (x_0012.png) and shows "
+        "the next good frame in its place.";
+
+    const Finished skip = RunKadrix({out + "/x_0001.png", "-o", out + "/skip.mp4"});
+    EXPECT_EQ(skip.exitCode, 4) << skip.err;
+    EXPECT_TRUE(Contains(skip.out, "wrote 18 frames in ")) << skip.out;
+    EXPECT_TRUE(Contains(skip.err, named)) << skip.err;
+    ExpectShades(ShadesOf(out + "/skip.mp4"),
+                 {10, 20, 30, 40, 70, 80, 90, 100, 110, 130, 130, 140, 150, 160, 170, 180, 190, 200}, "skip");
+
+    const Finished hold = RunKadrix({out + "/x_0001.png", "-o", out + "/hold.mp4", "--missing", "hold"});
+    EXPECT_EQ(hold.exitCode, 4) << hold.err;
+    EXPECT_TRUE(Contains(hold.out, "wrote 20 frames in ")) << hold.out;
+    EXPECT_TRUE(Contains(hold.err, named)) << hold.err;
+    EXPECT_EQ(Probe(out + "/hold.mp4")["nb_read_frames"], "20");
+    EXPECT_TRUE(TemporaryFilesIn(out).empty());
+}
+
+// A JPEG cut short decodes, padded with garbage, and FFmpeg goes on without
+// an error: the frame is named as one it could only partly decode.
+TEST_F(KadrixBinary, AJpegCutShortIsNamedAsPartlyDecoded) {
+    const std::string out = FreshFolder("jpeg-cut");
+    ASSERT_TRUE(Sh("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 10 -start_number 1 " +
+                   Quoted(out + "/j_%04d.jpg")));
+    const std::string bytes = ReadFile(out + "/j_0005.jpg");
+    WriteFile(out + "/j_0005.jpg", bytes.substr(0, bytes.size() / 2));
+
+    const Finished run = RunKadrix({out + "/j_0001.jpg", "-o", out + "/v.mp4"});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 10 frames in ")) << run.out;
+    EXPECT_TRUE(Contains(run.err,
+                         "kadrix: warning: Export finished with a warning: FFmpeg could only partly decode frame 5 "
+                         "(j_0005.jpg)."))
+        << run.err;
+    EXPECT_TRUE(Exists(out + "/v.mp4"));
+}
+
+// FFmpeg's pattern reader takes paths of up to 1,023 bytes: frames deeper
+// than that are read through a frame list.
+TEST_F(KadrixBinary, FramesDeeperThanFfmpegsPatternReaderTakesAreExported) {
+    const std::string shallow = FreshFolder("deep");
+    std::string deep = shallow;
+    while (deep.size() < 1020) deep += "/" + std::string(100, 'd');
+    ASSERT_TRUE(Sh("mkdir -p " + Quoted(deep)));
+    // Debian's FFmpeg cannot write them there either: made above, then moved.
+    MakeFrames(shallow, "l_%04d.png", 5, "64x48");
+    ASSERT_TRUE(Sh("mv " + Quoted(shallow) + "/l_*.png " + Quoted(deep)));
+    ASSERT_GT((deep + "/l_0001.png").size(), 1023u);
+
+    const Finished run = RunKadrix({deep + "/l_0001.png", "-o", FreshFolder("deep-out") + "/v.mp4"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 5 frames in ")) << run.out;
+}
+
 // A sound track with the frames: 72 frames (3 s at 24 fps) and a sound
 // whose only noise is a click 2.0 s in, where the sequence's frame 49 is.
 class KadrixSound : public testing::Test {

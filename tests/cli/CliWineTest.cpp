@@ -170,6 +170,32 @@ TEST_F(KadrixExeTest, ListJobOfChosenFilesWritesExactlyThoseFrames) {
     EXPECT_FALSE(AnyFrameListLeft()) << "the frame list outlived its job";
 }
 
+// With ffmpeg.exe 4.1: an empty last frame is missing, not cut off; and a
+// frame it cannot decode in a list job (the sequence has a hole) is named and
+// its place filled, so the video keeps its length.
+TEST_F(KadrixExeTest, EmptyEndsAndUndecodableFramesInAListJob) {
+    const std::wstring output = Output(L"broken.mp4");
+    DeleteFileW(output.c_str());
+    ASSERT_TRUE(WriteBytes(Frame(24), ""));
+    const Finished fail = RunKadrix({Frame(5), L"-o", output, L"--ffmpeg", encoder, L"--missing", L"fail"});
+    EXPECT_EQ(fail.exitCode, 5u) << fail.err;
+    EXPECT_TRUE(Contains(fail.err, "1 frame missing (24); nothing was exported")) << fail.err;
+    EXPECT_FALSE(FileExists(output));
+
+    ASSERT_TRUE(DeleteFileW(Frame(24).c_str()));
+    ASSERT_TRUE(DeleteFileW(Frame(7).c_str()));
+    const std::string whole = ReadBytes(Frame(12));
+    ASSERT_TRUE(WriteBytes(Frame(12), whole.substr(0, 40)));
+    const Finished run = RunKadrix({Frame(1), L"-o", output, L"--ffmpeg", encoder, L"--missing", L"hold"});
+    EXPECT_EQ(run.exitCode, 4u) << run.err;
+    EXPECT_TRUE(Contains(run.out, "wrote 23 frames in ")) << run.out;
+    EXPECT_TRUE(Contains(run.err, "FFmpeg could not decode frame 12 (shot_0012.png) and shows the next good frame "
+                                  "in its place."))
+        << run.err;
+    EXPECT_TRUE(IsMp4Family(ReadBytes(output)));
+    EXPECT_FALSE(AnyFrameListLeft()) << "a frame list outlived its job";
+}
+
 // --dry-run prints, byte for byte, the command line the window's job builds
 // for the same sequence and options (given the final output name), but for
 // the frame list's name, which carries kadrix.exe's process id.

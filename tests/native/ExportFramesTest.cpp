@@ -90,6 +90,28 @@ TEST(NeedsFrameList, AGapInTheSpanNeedsAList) {
     EXPECT_TRUE(PatternCoversSpan(sequence, ExportSpanOf(sequence, Range(2, 4))));
 }
 
+// FFmpeg's pattern reader takes paths of up to 1,023 bytes, UTF-8: a
+// deeper sequence goes through a list.
+TEST(NeedsFrameList, PathsLongerThanThePatternReaderTakesNeedAList) {
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        bool list;
+    };
+    const Case cases[] = {
+        {"short", L"C:\\Renders\\shot", false},
+        {"a thousand characters", L"C:\\" + std::wstring(1000, L'd'), true},
+        {"under the limit in characters, over it in bytes", L"C:\\" + std::wstring(520, L'\u00e9'), true},
+        {"just under the limit", L"C:\\" + std::wstring(990, L'd'), false},
+    };
+    for (const Case& c : cases) {
+        SequenceRecord sequence = Numbered(NumbersFromTo(1, 3));
+        sequence.folder = c.folder;
+        for (int64_t n = 1; n <= 3; ++n) sequence.framePaths[static_cast<size_t>(n - 1)] = c.folder + L"\\shot_000" + std::to_wstring(n) + L".png";
+        EXPECT_EQ(NeedsFrameList(sequence, ExportOptions{}), c.list) << c.what;
+    }
+}
+
 TEST(NeedsFrameList, NamesThePatternDoesNotSpellNeedAList) {
     // Numbers rise by one, but the second frame has another prefix: the
     // pattern shot_%04d would ask for shot_0002.png.

@@ -39,6 +39,26 @@ TEST(FfmpegErrorText, AVeryLongReasonIsCutAndTheWholeFitsTheWindowsBuffer) {
     EXPECT_EQ(cut.substr(cut.size() - 4), L"y...");
 }
 
+// A path of a thousand characters loses its middle, never FFmpeg's reason
+// after it; the text still fits the window's buffer.
+TEST(FfmpegErrorText, ALongPathLosesItsMiddleAndTheReasonStaysWhole) {
+    const std::wstring deep = L"/renders/" + std::wstring(1000, L'd') + L"/shot_%04d.png";
+    const std::wstring text = FfmpegErrorText(1, deep + L": No such file or directory");
+    EXPECT_LT(text.size(), 512u);
+    EXPECT_EQ(text.substr(0, 54), L"FFmpeg error (exit code 1). FFmpeg said: /renders/dddd");
+    EXPECT_NE(text.find(L"d\u2026d"), std::wstring::npos) << std::string(text.begin(), text.end());
+    const std::wstring end = L"dd/shot_%04d.png: No such file or directory";
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+
+    // A quoted path, words on both sides; a Windows one among short words.
+    const std::wstring quoted = FfmpegErrorText(
+        1, L"[image2] Could find no file with path 'Z:\\" + std::wstring(900, L'q') + L"\\f_%04d.png' and index in "
+           L"the range 0-4");
+    EXPECT_LT(quoted.size(), 512u);
+    EXPECT_NE(quoted.find(L"Could find no file with path 'Z:\\qq"), std::wstring::npos);
+    EXPECT_NE(quoted.find(L"qq\\f_%04d.png' and index in the range 0-4"), std::wstring::npos);
+}
+
 TEST(ExportTexts, ReplaceFailedSaysWhereTheNewVideoIsAndThatTheOldWasKept) {
     EXPECT_EQ(ReplaceFailedText(L"C:\\Videos\\shot.mp4", L"C:\\Videos\\shot.mp4.kadrix-temp-1"),
               L"The new video could not replace C:\\Videos\\shot.mp4 (is it open in another program?). "

@@ -79,6 +79,10 @@ TEST(FfmpegTranscript, TellingErrorLineCases) {
         {"LF-only output and surrounding blanks", "\n\n  \t\n[mp4 @ 00AB] Could not find tag for codec prores  \n",
          "[mp4] Could not find tag for codec prores"},
         {"an @ outside a context tag stays", "Unknown encoder 'h264 @ 30fps'\n", "Unknown encoder 'h264 @ 30fps'"},
+        {"the warning of every frame-list export is no reason (FFmpeg 5.1)",
+         "Using -vsync passthrough and -r/-fpsmax can produce invalid output files\n[png @ 0x55] chunk too big\n"
+         "Error while decoding stream #0:0: Invalid data found when processing input\n",
+         "Error while decoding stream #0:0: Invalid data found when processing input"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Transcript(c.output).TellingErrorLine(), c.line) << c.what;
@@ -178,8 +182,23 @@ TEST(FfmpegTranscript, AChattyEncodeKeepsItsFirstAndLastLinesAndCountsTheRest) {
     EXPECT_EQ(lines[200], "[... 4002 lines left out ...]");
     EXPECT_EQ(lines[201], "Past duration 4202 too large");
     // A line longer than 1000 bytes is cut.
-    EXPECT_EQ(lines[999], std::string(1000, 'w') + "...");
+    EXPECT_EQ(lines[999], std::string(1000, 'w') + "..." + std::string(500, 'w'));
     EXPECT_EQ(lines.back(), "end");
+}
+
+// FFmpeg puts a path first and its reason last: a line longer than the
+// transcript keeps loses its middle, never its end.
+TEST(FfmpegTranscript, ALineLongerThanItKeepsLosesItsMiddle) {
+    FfmpegTranscript transcript;
+    const std::string line = "/renders/" + std::string(3000, 'd') + "/f_%04d.png: No such file or directory\n";
+    transcript.Feed(line.data(), line.size());
+    transcript.Finish();
+    const std::string reason = transcript.ReasonForFailure();
+    EXPECT_EQ(reason.substr(0, 12), "/renders/ddd");
+    EXPECT_NE(reason.find("d...d"), std::string::npos);
+    const std::string end = "/f_%04d.png: No such file or directory";
+    EXPECT_EQ(reason.substr(reason.size() - end.size()), end);
+    EXPECT_LT(reason.size(), 1600u);
 }
 
 TEST(FfmpegTranscript, NulBytesAreDropped) {

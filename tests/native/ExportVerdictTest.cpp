@@ -141,4 +141,38 @@ TEST(FfmpegTranscript, CountsTheFramesFfmpegCouldNotDecode) {
               0u);
 }
 
+// A JPEG cut short is decoded padded, without an error: its lines in a row
+// are one frame, and a frame that then failed outright counts as undecoded.
+TEST(FfmpegTranscript, CountsTheFramesFfmpegDecodedOnlyInPart) {
+    struct Case {
+        const char* what;
+        const char* output;
+        size_t damaged, undecoded;
+    };
+    const Case cases[] = {
+        {"FFmpeg 5.1 and 4.1", "[mjpeg @ 0x55] overread 8\n[mjpeg @ 0x55] EOI missing, emulating\n", 1, 0},
+        {"two frames, progress between",
+         "[mjpeg @ 0x55] EOI missing, emulating\r\nframe=    3 fps=0.0\r[mjpeg @ 0x55] EOI missing, emulating\r\n"
+         "[libx264 @ 0x56] using SAR=1/1\n[mjpeg @ 0x55] Premature end of JPEG file\n",
+         2, 0},
+        {"then failed outright",
+         "[mjpeg @ 0x55] EOI missing, emulating\nError while decoding stream #0:0: Invalid data found\n", 0, 1},
+        {"an overread alone is no frame's", "[h264 @ 0x55] some text overread elsewhere\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const FfmpegTranscript transcript = Transcript(c.output);
+        EXPECT_EQ(transcript.DamagedFrames(), c.damaged) << c.what;
+        EXPECT_EQ(transcript.UndecodedFrames(), c.undecoded) << c.what;
+    }
+    FinishedRun run;
+    run.exitCode = 0;
+    run.fileSize = 4096;
+    run.fileStart = std::string("\0\0\0\x20" "ftypisom", 12);
+    run.finalFrames = run.expectedFrames = 10;
+    run.damagedFrames = 1;
+    const ExportVerdict verdict = JudgeFinishedRun(run);
+    EXPECT_EQ(verdict.ending, ExportEnding::CompleteWithWarning);
+    EXPECT_EQ(verdict.text, L"Export finished with a warning: FFmpeg could only partly decode 1 frame.");
+}
+
 }  // namespace

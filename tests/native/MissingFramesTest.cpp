@@ -9,7 +9,9 @@
 #include "app/MissingFrameTexts.h"
 #include "app/WindowTexts.h"
 #include "export/FrameListText.h"
+#include "export/ExportFrames.h"
 #include "export/HeldFrames.h"
+#include "sequence/FrameName.h"
 #include "sequence/MissingFrames.h"
 #include "view/TimelineGeometry.h"
 
@@ -25,12 +27,30 @@ std::vector<int64_t> Join(std::vector<int64_t> a, const std::vector<int64_t>& b)
     return a;
 }
 
-// A sequence made of exactly these paths, loaded.
+// A sequence made of exactly these paths, loaded, its first and last number
+// those of its first and last name (0 without one).
 SequenceRecord FromPaths(const std::vector<std::wstring>& paths) {
     SequenceRecord sequence;
     sequence.framePaths = paths;
     sequence.frameCount = static_cast<int32_t>(paths.size());
+    const auto numberOf = [](const std::wstring& path) {
+        return ParseFrameName(path.substr(path.find_last_of(L"\\/") + 1)).number;
+    };
+    if (!paths.empty()) {
+        sequence.firstNumber = numberOf(paths.front());
+        sequence.lastNumber = numberOf(paths.back());
+    }
     sequence.loaded = true;
+    return sequence;
+}
+
+// Frames 2-5 and 8-9 (indexes 0..5) between two empty frame files, 1 and 11.
+SequenceRecord EmptyAtBothEnds() {
+    const std::vector<int64_t> numbers = Join(NumbersFromTo(2, 5), NumbersFromTo(8, 9));
+    SequenceRecord sequence = Numbered(numbers);
+    sequence.frameNumbers = numbers;  // as detection keeps them
+    sequence.firstNumber = 1;
+    sequence.lastNumber = 11;
     return sequence;
 }
 
@@ -52,6 +72,29 @@ TEST(MissingFrames, HolesOfDetectedSequences) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindMissingFrames(Numbered(c.numbers)), c.holes) << c.what;
+    }
+}
+
+// An empty frame file at either end of a sequence set its first or last
+// number: the numbers beyond its frames are holes with one neighbour.
+TEST(MissingFrames, NumbersBeyondTheFramesAreHolesAtTheEnds) {
+    struct Case {
+        const char* what;
+        std::vector<int64_t> numbers;
+        int64_t first, last;
+        std::vector<FrameHole> holes;
+    };
+    const Case cases[] = {
+        {"one at either end", NumbersFromTo(2, 9), 1, 10, {{-1, 1, 1}, {7, 10, 10}}},
+        {"two before, one between", {3, 5}, 1, 5, {{-1, 1, 2}, {0, 4, 4}}},
+        {"a single frame and two after it", {7}, 7, 9, {{0, 8, 9}}},
+        {"from 0", {1, 2}, 0, 2, {{-1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SequenceRecord sequence = Numbered(c.numbers);
+        sequence.firstNumber = c.first;
+        sequence.lastNumber = c.last;
+        EXPECT_EQ(FindMissingFrames(sequence), c.holes) << c.what;
     }
 }
 
@@ -157,12 +200,48 @@ TEST(HeldFrames, TheFrameBeforeEachHoleFillsIt) {
         {5, 7, {1, 1, 1}, 3},
     };
     for (const Case& c : cases) {
-        const std::vector<int64_t> times = HeldFrameTimes(holes, c.first, c.last);
+        const std::vector<int64_t> times = HeldFrameTimes(HolesWithin(holes, c.first, c.last), c.first, c.last);
         EXPECT_EQ(times, c.times) << c.first << ".." << c.last;
         EXPECT_EQ(TotalFrameTimes(times), c.total) << c.first << ".." << c.last;
     }
     // Several holes, one after the first frame.
     EXPECT_EQ(HeldFrameTimes(HolesBetween({1, 3, 4, 8}), 0, 3), (std::vector<int64_t>{2, 1, 4, 1}));
+}
+
+// Missing frames before the first frame have no frame before them: the first
+// one fills them, and the last one those after it. Every number 1-11 has a
+// frame time.
+TEST(HeldFrames, MissingFramesAtTheEndsAreFilledByTheFramesBesideThem) {
+    const SequenceRecord sequence = EmptyAtBothEnds();
+    const std::vector<int64_t> times = HeldFrameTimesOf(sequence, ExportSpanOf(sequence, ExportOptions{}));
+    EXPECT_EQ(times, (std::vector<int64_t>{2, 1, 1, 3, 1, 3}));
+    EXPECT_EQ(TotalFrameTimes(times), 11);
+}
+
+TEST(HolesOfSpan, TheEndsCountWhereTheRangeReachesThem) {
+    const SequenceRecord sequence = EmptyAtBothEnds();
+    const std::vector<FrameHole> holes = FindMissingFrames(sequence);
+    struct Case {
+        int64_t from, to;
+        std::vector<FrameHole> inside;
+    };
+    const Case cases[] = {
+        {0, 0, {{-1, 1, 1}, {3, 6, 7}, {5, 10, 11}}},  // the whole sequence
+        {1, 11, {{-1, 1, 1}, {3, 6, 7}, {5, 10, 11}}},
+        {2, 11, {{3, 6, 7}, {5, 10, 11}}},
+        {1, 10, {{-1, 1, 1}, {3, 6, 7}, {5, 10, 10}}},
+        {11, 1, {{-1, 1, 1}, {3, 6, 7}, {5, 10, 11}}},  // typed the wrong way round
+        {3, 4, {}},
+        {6, 9, {}},  // a start in the hole between frames moves onto frame 8
+        {10, 11, {{5, 10, 11}}},
+        {1, 1, {{-1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        ExportOptions range;
+        range.rangeStart = c.from;
+        range.rangeEnd = c.to;
+        EXPECT_EQ(HolesOfSpan(holes, ExportSpanOf(sequence, range)), c.inside) << c.from << "-" << c.to;
+    }
 }
 
 TEST(HeldFrames, TheListShowsAHeldFrameForEveryFrameTimeOfItsHole) {

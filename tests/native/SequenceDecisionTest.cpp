@@ -85,16 +85,21 @@ TEST(FamilyScan, APaddingIsASequenceOfItsOwn) {
 }
 
 // What a crashed render node leaves: a 0-byte frame. It is a hole, named as
-// missing, never a frame that would stop FFmpeg half-way.
+// missing, never a frame that would stop FFmpeg half-way; at either end it
+// still sets the sequence's first or last number, so it is missed there too.
 TEST(FamilyScan, EmptyFilesAreLeftOutAsMissingFrames) {
-    FamilyScan scan = BeginFamilyScan(L"D:\\s", ParseFrameName(L"f_0001.png"));
-    for (int n = 1; n <= 5; ++n) {
-        OfferListedName(scan, L"f_000" + std::to_wstring(n) + L".png", false, n == 1 || n == 3);
+    FamilyScan scan = BeginFamilyScan(L"D:\\s", ParseFrameName(L"f_0002.png"));
+    for (int n = 1; n <= 6; ++n) {
+        OfferListedName(scan, L"f_000" + std::to_wstring(n) + L".png", false, n == 1 || n == 3 || n == 6);
     }
+    // Another padding's empty file is another sequence's frame.
+    OfferListedName(scan, L"f_09.png", false, true);
     const SequenceRecord record = FinishFamilyScan(std::move(scan));
     ASSERT_TRUE(record.loaded);
     EXPECT_EQ(record.framePaths, Paths({L"f_0002.png", L"f_0004.png", L"f_0005.png"}));
-    EXPECT_EQ(record.firstNumber, 2);
+    EXPECT_EQ(record.frameCount, 3);
+    EXPECT_EQ(record.firstNumber, 1);
+    EXPECT_EQ(record.lastNumber, 6);
 
     SelectedFile empty = In(L"a_0002.png");
     empty.empty = true;

@@ -65,6 +65,54 @@ TEST(DecodedFrameTally, TheSecondsWithoutAFrameAreTheFramesFfmpegCouldNotDecode)
     }
 }
 
+// A JPEG cut short decodes, padded: FFmpeg (5.1 on Linux and 4.1 on Windows
+// alike) says so just before that frame's time, and the frame is named as
+// decoded only in part.
+TEST(DecodedFrameTally, AFrameDecodedOnlyInPartIsNamedByTheLinesBeforeItsTime) {
+    const char partly[] =
+        "[Parsed_showinfo_0 @ 0000000000cc0080] n:   0 pts:      0 pts_time:0       pos: -1 fmt:yuvj444p\r\n"
+        "[mjpeg @ 0000000000cb5780] overread 8\r\n"
+        "[mjpeg @ 0000000000cb5780] EOI missing, emulating\r\n"
+        "[Parsed_showinfo_0 @ 0000000000cc0080] n:   1 pts:      1 pts_time:1       pos: -1 fmt:yuvj444p\r\n"
+        "[mjpeg @ 0x55] Premature end of JPEG file\n"
+        "Error while decoding stream #0:0: Invalid data found when processing input\n"
+        "[Parsed_showinfo_0 @ 0x56] n:   2 pts:      3 pts_time:3       pos: -1 fmt:yuvj444p\n";
+    DecodedFrameTally tally(4);
+    tally.Feed(partly, sizeof partly - 1);
+    tally.Finish();
+    EXPECT_EQ(tally.PlacesPartlyDecoded(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(tally.PlacesWithoutFrame(), (std::vector<int32_t>{2}));
+
+    const std::vector<std::wstring> paths = {L"/r/j_0001.jpg", L"/r/j_0002.jpg", L"/r/j_0003.jpg", L"/r/j_0004.jpg"};
+    const std::vector<UndecodedFrame> named = FramesNamedBy(tally, paths, {1, 2, 3, 4});
+    EXPECT_EQ(UndecodedFramesNamedText(named, L""),
+              L"Export finished with a warning: FFmpeg could not decode frame 3 (j_0003.jpg) and shows the next good "
+              L"frame in its place, and could only partly decode frame 2 (j_0002.jpg).");
+    EXPECT_EQ(UndecodedFramesNamedText(FramesAtPlaces(paths, {1, 2, 3, 4}, {0, 3}, true), L""),
+              L"Export finished with a warning: FFmpeg could only partly decode 2 frames: 1 (j_0001.jpg), "
+              L"4 (j_0004.jpg).");
+}
+
+// A frame list that shows a neighbour where a frame cannot be decoded: the
+// next good frame, as FFmpeg's pattern reader shows it, or the last good one
+// at the end.
+TEST(UndecodedFrameNames, ANeighbourTakesTheListPlaceOfAnUndecodableFrame) {
+    const std::vector<std::wstring> paths = {L"a", L"b", L"c", L"d", L"e"};
+    struct Case {
+        std::vector<int32_t> places;
+        std::vector<std::wstring> listed;
+    };
+    const Case cases[] = {
+        {{}, paths},
+        {{2}, {L"a", L"b", L"d", L"d", L"e"}},
+        {{0, 1}, {L"c", L"c", L"c", L"d", L"e"}},
+        {{3, 4}, {L"a", L"b", L"c", L"c", L"c"}},
+        {{1, 3, 9, -1}, {L"a", L"c", L"c", L"e", L"e"}},
+        {{0, 1, 2, 3, 4}, {}},  // nothing to show instead
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathsWithNeighbours(paths, c.places), c.listed) << c.places.size();
+}
+
 TEST(UndecodedFrameNames, TheWarningNamesEachFrameByNumberAndFile) {
     const std::vector<std::wstring> paths = {L"C:\\r\\img_1702800000000.png", L"/r/img_1702800000040.png",
                                              L"img_1702800000080.png", L"C:\\r\\img_1702800000120.png",

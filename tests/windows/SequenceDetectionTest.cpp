@@ -65,6 +65,11 @@ TEST(DetectSequence, OrdersByNumberAndKeepsPaddingsApart) {
     ASSERT_TRUE(WriteBytes(folder / L"f9.png", ""));
     EXPECT_EQ(DetectSequence(folder / L"f1.png").frameCount, 2);
     EXPECT_EQ(DetectSequence(folder / L"f001.png").frameCount, 1);
+    // At the end it still sets the last number: a frame missing there too.
+    ASSERT_TRUE(WriteBytes(folder / L"f11.png", ""));
+    const SequenceRecord emptyLast = DetectSequence(folder / L"f10.png");
+    EXPECT_EQ(emptyLast.frameCount, 2);
+    EXPECT_EQ(emptyLast.lastNumber, 11);
     // Unreadable frames still load, without a size.
     EXPECT_EQ(fromOne.imageWidth, 0u);
     EXPECT_EQ(fromOne.imageHeight, 0u);
