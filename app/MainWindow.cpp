@@ -305,6 +305,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COPYDATA: return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_DROPFILES: ReceiveDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
+    case WM_EXPORT_WRITTEN: NoteFramesWritten(wParam); return 0;
     case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
     case WM_FFMPEG_PROBED: return ReceiveFfmpegProbe(wParam, lParam);
     case WM_CLOSE: return OnClose(window);
