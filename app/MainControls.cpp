@@ -89,17 +89,6 @@ BOOL CALLBACK SwapFontOnChild(HWND child, LPARAM swapAddress) {
     return TRUE;
 }
 
-std::wstring ComboChoiceText(HWND combo) {
-    const int row = ComboSelection(combo);
-    if (row < 0) return L"";
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length <= 0) return L"";
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 // A screen reader hears each control by its caption's words: the ⚙ button
 // as "Options", a list by its caption rather than by its choice. The kind
 // and a list's choice are said too, as Windows' own objects say them; some
@@ -113,7 +102,7 @@ AccessibleFacts CaptionFacts(HWND control) {
         facts.role = ROLE_SYSTEM_PUSHBUTTON;
     } else if (lstrcmpiW(className, L"ComboBox") == 0) {
         facts.role = ROLE_SYSTEM_COMBOBOX;
-        facts.value = ComboChoiceText(control);
+        facts.value = ShownListText(control);
     }
     return facts;
 }

@@ -155,6 +155,9 @@ void EnableEncoderChoices(bool enabled) {
     EnableWindow(gpuCombo, enabled);
     EnableWindow(codecCombo, enabled);
     EnableWindow(presetCombo, enabled);
+    // A locked Codec list names the codec of the format and alpha now chosen,
+    // which may change while it stays locked (WebM to MOV with Preserve).
+    InvalidateRect(codecCombo, nullptr, FALSE);
 }
 
 void OnFormatChosen() {

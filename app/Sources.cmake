@@ -2,6 +2,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/AppSettings.cpp
   app/CommandLine.cpp
   app/FormatAlphaLock.cpp
+  app/LockedCodec.cpp
   app/SaveNameChoice.cpp
   app/KeyFilter.cpp
   app/KeyboardRules.cpp

@@ -6,6 +6,7 @@
 #include "app/ControlIds.h"
 #include "app/FormatAlphaLock.h"
 #include "app/KeyboardRules.h"
+#include "app/LockedCodec.h"
 
 namespace {
 
@@ -135,6 +136,21 @@ TEST(FormatAlphaLock, ReasonsForTheLockedLists) {
     for (int format = 0; format < 3; ++format) {
         for (int alpha = 0; alpha < 4; ++alpha) {
             EXPECT_EQ(AfterFormatChosen(format, alpha).locked, *LockReason(format, alpha) != 0) << format << alpha;
+        }
+    }
+}
+
+// A locked Codec list names what the export writes, never the row it keeps.
+TEST(FormatAlphaLock, LockedCodecListNamesTheCodecWritten) {
+    for (int format = 0; format < 3; ++format) {
+        for (int alpha = 0; alpha < 4; ++alpha) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", alpha " << alpha);
+            const wchar_t* label = LockedCodecLabel(format, alpha);
+            const std::wstring expected = format == 2                ? L"VP9"
+                                          : format == 1 && alpha == 3 ? L"ProRes 4444"
+                                                                      : L"";
+            EXPECT_EQ(label ? std::wstring(label) : std::wstring(), expected);
+            EXPECT_EQ(label != nullptr, AfterFormatChosen(format, alpha).locked);
         }
     }
 }
