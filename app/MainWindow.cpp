@@ -199,6 +199,10 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdOptions: if (code == BN_CLICKED) OpenOptionsWindow(); break;
     case kIdSound: if (code == BN_CLICKED) ChooseSoundFile(); break;
     case kIdSoundRemove: if (code == BN_CLICKED) RemoveSound(); break;
+    case kIdSoundOffset:
+        if (code == EN_CHANGE) ApplySoundOffsetEdit();
+        if (code == EN_KILLFOCUS) ShowSoundOffset();
+        break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
     case kIdRangeStart:

@@ -3,6 +3,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/CommandLine.cpp
   app/FormatAlphaLock.cpp
   app/LockedCodec.cpp
+  app/SoundOffset.cpp
   app/SaveNameChoice.cpp
   app/KeyFilter.cpp
   app/KeyboardRules.cpp

@@ -157,9 +157,9 @@ TEST_F(DonePopupTest, ClosingThePopupEnablesTheMainWindowEvenWithOptionsOpen) {
 }
 
 // A user who waits for the popup presses Escape (or Enter) the moment it
-// shows, through the keyboard, before anything else has been done to it:
+// comes, through the keyboard, before anything else has been done to it:
 // that first press closes it, wherever the focus was left in the main
-// window.
+// window and whether or not the popup has become the active window yet.
 TEST_F(DonePopupTest, TheFirstKeyPressAsThePopupShowsClosesIt) {
     auto app = Open(*shortClip / L"short_0001.png", true);
     ASSERT_TRUE(app);
@@ -174,7 +174,16 @@ TEST_F(DonePopupTest, TheFirstKeyPressAsThePopupShowsClosesIt) {
         app->BringToFront();
         ASSERT_TRUE(StartExportTo(*app, out / L"video.mp4"));
         ASSERT_TRUE(FinishStandIn(StandInFolder(), 5));
-        HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs);
+        // Pressed the moment the popup exists, before the system may have
+        // made it the active window.
+        HWND popup = nullptr;
+        WaitUntil(
+            [&] {
+                const std::vector<HWND> popups = TopLevelWindows(app->ProcessId(), kDonePopupClass, false);
+                popup = popups.empty() ? nullptr : popups.front();
+                return popup != nullptr;
+            },
+            kStateTimeoutMs, 1);
         ASSERT_NE(popup, nullptr) << "no popup; the status line reads \"" << Narrow(app->Status()) << "\"";
         ASSERT_TRUE(PressKey(press.key));
         ASSERT_TRUE(Closes(popup)) << "the first " << press.what << " left the popup open";
