@@ -26,7 +26,7 @@ HWND frameLabel = nullptr, counterLabel = nullptr, infoLabel = nullptr;
 HWND fpsCombo = nullptr, qualityCombo = nullptr, codecCombo = nullptr, presetCombo = nullptr,
      formatCombo = nullptr, gpuCombo = nullptr, alphaCombo = nullptr;
 HWND rangeStartEdit = nullptr, rangeEndEdit = nullptr;
-HWND soundButton = nullptr, soundRemoveButton = nullptr;
+HWND soundButton = nullptr, soundRemoveButton = nullptr, soundOffsetCaption = nullptr, soundOffsetEdit = nullptr;
 HWND progressControl = nullptr, statusLabel = nullptr, cancelButton = nullptr, detailsButton = nullptr,
      exportButton = nullptr;
 

@@ -23,4 +23,5 @@ enum MainControlId {
     kIdDetails = 223,
     kIdSound = 224,
     kIdSoundRemove = 225,
+    kIdSoundOffset = 226,
 };

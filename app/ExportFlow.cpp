@@ -257,9 +257,17 @@ void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal) {
     const int32_t percent = ProgressPercent(done, total);
     if (percent < 0) return;
     SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    exportEstimator.Add(static_cast<double>(GetTickCount64() - exportStartTick) / 1000.0, done);
     SetWindowTextW(statusLabel, ProgressText(done, total, exportEstimator.Estimate(total)).c_str());
     MainTaskbar().Show(mainWindow, percent);
+}
+
+void NoteFramesWritten(WPARAM framesWritten) {
+    // Only the file's own progress: a frame= count from FFmpeg's first lines
+    // (the encoder's look-ahead, nothing written) would stand above every
+    // written count after it, and no speed could be measured until the file
+    // passed it.
+    exportEstimator.Add(static_cast<double>(GetTickCount64() - exportStartTick) / 1000.0,
+                        static_cast<int32_t>(framesWritten));
 }
 
 void ShowExportResult(ExportDoneKind kind, const std::wstring& ending) {

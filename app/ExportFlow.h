@@ -9,5 +9,8 @@ void ReadOptionsFromControls();
 void StartExportFlow();
 // WM_EXPORT_PROGRESS: frames done of the total.
 void ShowExportProgress(WPARAM framesDone, LPARAM frameTotal);
+// WM_EXPORT_WRITTEN: the frames FFmpeg's time= puts in the file, which the
+// speed and the time left are measured from.
+void NoteFramesWritten(WPARAM framesWritten);
 // WM_EXPORT_DONE: the controls back to idle and the outcome shown.
 void ShowExportResult(ExportDoneKind kind, const std::wstring& message);

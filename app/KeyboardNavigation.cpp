@@ -5,6 +5,7 @@
 #include "app/MainControls.h"
 #include "app/PendingOpen.h"
 #include "app/SequenceLoader.h"
+#include "app/SoundChoice.h"
 #include "export/ExportJob.h"
 #include "sequence/FrameName.h"
 
@@ -92,6 +93,12 @@ bool HandleAltKey(const MSG& message) {
     if (key < L'A' || key > L'Z') return false;
     const MainMnemonic* mnemonic = MnemonicFor(key);
     if (!mnemonic) return false;
+    // "Add Sound…" makes way for the offset while a sound is on; its Alt+S
+    // then replaces the sound.
+    if (mnemonic->target == kIdSound && ChosenSound().Attached()) {
+        if (IsWindowEnabled(soundButton)) Press(soundButton);
+        return true;
+    }
     // Taken even when its control cannot act now, so no beep follows.
     if (!CanFocus(mnemonic->target)) return true;
     HWND target = GetDlgItem(mainWindow, mnemonic->target);

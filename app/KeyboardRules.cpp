@@ -16,7 +16,7 @@ wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(
 
 const std::vector<int>& MainTabOrder() {
     static const std::vector<int> order{
-        kIdFileEdit,     kIdBrowse,   kIdOptions,    kIdTimeline,   kIdSoundRemove, kIdSound,
+        kIdFileEdit,     kIdBrowse,   kIdOptions,    kIdTimeline,   kIdSoundRemove, kIdSoundOffset, kIdSound,
         kIdFpsCombo,     kIdFormatCombo, kIdQualityCombo, kIdGpuCombo, kIdCodecCombo, kIdRangeStart,
         kIdRangeEnd,     kIdPresetCombo, kIdAlphaCombo, kIdDetails, kIdCancel,     kIdExport,
     };
@@ -65,6 +65,7 @@ std::wstring AccessibleNameOf(int controlId) {
         case kIdRangeStart: return L"Range from";
         case kIdRangeEnd: return L"Range to";
         case kIdSoundRemove: return L"Remove sound";
+        case kIdSoundOffset: return L"Sound offset in frames";
         default: break;
     }
     for (const MainMnemonic& mnemonic : MainMnemonics()) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/LockedCodec.h"
 #include "appearance/Dpi.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
@@ -52,6 +53,14 @@ std::wstring RowText(HWND list, UINT row) {
 
 }  // namespace
 
+std::wstring ShownListText(HWND list) {
+    if (list == codecCombo && !IsWindowEnabled(list)) {
+        const wchar_t* locked = LockedCodecLabel(ComboSelection(formatCombo), ComboSelection(alphaCombo));
+        if (locked) return locked;
+    }
+    return RowText(list, static_cast<UINT>(ComboSelection(list)));
+}
+
 void MeasureListItem(HWND window, MEASUREITEMSTRUCT* item) {
     if (!item || item->CtlType != ODT_COMBOBOX) return;
     const ListHeights& heights = HeightsFor(window, normalFont);
@@ -74,7 +83,9 @@ bool DrawListItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(dc, fore);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
     SelectedObject selectedFont(dc, font ? font : normalFont);
-    const std::wstring row = RowText(item.hwndItem, item.itemID);
+    // The closed field says what the export will take, the open list its rows.
+    const bool field = (item.itemState & ODS_COMBOBOXEDIT) != 0;
+    const std::wstring row = field ? ShownListText(item.hwndItem) : RowText(item.hwndItem, item.itemID);
     DrawTextW(dc, row.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         SetTextColor(dc, RGB(0, 0, 0));

@@ -14,6 +14,7 @@
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
 #include "app/TaskbarProgress.h"
+#include "appearance/DonePopup.h"
 #include "appearance/WindowChrome.h"
 #include "appearance/WindowDpi.h"
 #include "export/EncoderDiscovery.h"
@@ -68,6 +69,7 @@ WPARAM RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (optionsWindow && IsDialogMessageW(optionsWindow, &message)) continue;
+        if (TakeDonePopupKey(message)) continue;
         if (donePopup && IsDialogMessageW(donePopup, &message)) continue;
         if (HandleWindowKey(message)) continue;
         if (ForwardTimelineKey(message)) continue;

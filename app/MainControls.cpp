@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -12,11 +13,13 @@
 #include "app/SoundChoice.h"
 #include "app/StatusLine.h"
 #include "appearance/Dpi.h"
+#include "appearance/GdiObjects.h"
 #include "appearance/WindowDpi.h"
 #include "export/ExportOptions.h"
 #include "view/AccessibleObject.h"
 #include "view/PreviewPanel.h"
 #include "view/Timeline.h"
+#include "view/TimelineGeometry.h"
 
 namespace {
 
@@ -89,17 +92,6 @@ BOOL CALLBACK SwapFontOnChild(HWND child, LPARAM swapAddress) {
     return TRUE;
 }
 
-std::wstring ComboChoiceText(HWND combo) {
-    const int row = ComboSelection(combo);
-    if (row < 0) return L"";
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length <= 0) return L"";
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 // A screen reader hears each control by its caption's words: the ⚙ button
 // as "Options", a list by its caption rather than by its choice. The kind
 // and a list's choice are said too, as Windows' own objects say them; some
@@ -113,7 +105,7 @@ AccessibleFacts CaptionFacts(HWND control) {
         facts.role = ROLE_SYSTEM_PUSHBUTTON;
     } else if (lstrcmpiW(className, L"ComboBox") == 0) {
         facts.role = ROLE_SYSTEM_COMBOBOX;
-        facts.value = ComboChoiceText(control);
+        facts.value = ShownListText(control);
     }
     return facts;
 }
@@ -123,6 +115,27 @@ void NameMainControls(HWND window) {
     for (int id : MainTabOrder()) {
         if (id != kIdTimeline) NameControlForScreenReaders(GetDlgItem(window, id), CaptionFacts);
     }
+}
+
+// The widest frame number of the loaded sequence as the range fields draw
+// it, with their inner margins; 0 with no sequence.
+int RangeTextWidth() {
+    if (!currentSequence.loaded || !rangeStartEdit) return 0;
+    HDC dc = GetDC(rangeStartEdit);
+    if (!dc) return 0;
+    int widest = 0;
+    {
+        SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(rangeStartEdit, WM_GETFONT, 0, 0)));
+        for (int64_t number : {currentSequence.firstNumber, currentSequence.lastNumber}) {
+            const std::wstring text = FrameNumberText(number);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            widest = std::max(widest, static_cast<int>(size.cx));
+        }
+    }
+    ReleaseDC(rangeStartEdit, dc);
+    const LRESULT margins = SendMessageW(rangeStartEdit, EM_GETMARGINS, 0, 0);
+    return widest + LOWORD(margins) + HIWORD(margins);
 }
 
 void Place(HWND control, const ControlRect& r) {
@@ -193,7 +206,13 @@ void CreateMainControls(HWND window) {
                           100, 22);
     soundRemoveButton = Control(window, L"BUTTON", L"\u00D7", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
                                 kIdSoundRemove, 22, 22);
+    // Either sign: not ES_NUMBER, which refuses the minus.
+    soundOffsetCaption = Control(window, L"STATIC", L"Offset", WS_CHILD | SS_RIGHT, 0, 44, 18);
+    soundOffsetEdit = Control(window, L"EDIT", L"0", WS_CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                              kIdSoundOffset, 52, 22);
     SetWindowPos(soundButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(soundOffsetCaption, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(soundOffsetEdit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(soundRemoveButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(normalFont));
@@ -219,7 +238,7 @@ void CreateMainControls(HWND window) {
 }
 
 void LayoutMainWindow(int width, int height) {
-    const MainLayout l = ComputeMainLayout(width, height, mainDpi);
+    const MainLayout l = ComputeMainLayout(width, height, mainDpi, RangeTextWidth());
     Place(fileCaption, l.fileCaption);
     Place(fileEdit, l.fileEdit);
     Place(browseButton, l.browseButton);
@@ -253,6 +272,8 @@ void LayoutMainWindow(int width, int height) {
     Place(timelineControl, l.timelineControl);
     Place(previewPanel, l.previewPanel);
     Place(soundButton, l.soundButton);
+    Place(soundOffsetCaption, l.soundOffsetCaption);
+    Place(soundOffsetEdit, l.soundOffsetEdit);
     PlaceSoundRemoveButton();
     upperSeparatorY = l.upperSeparatorY;
     lowerSeparatorY = l.lowerSeparatorY;
@@ -260,6 +281,15 @@ void LayoutMainWindow(int width, int height) {
 }
 
 int MainWindowDpi() { return mainDpi; }
+
+void FitRangeFields() {
+    HWND window = rangeStartEdit ? GetParent(rangeStartEdit) : nullptr;
+    if (!window) return;
+    RECT client;
+    GetClientRect(window, &client);
+    LayoutMainWindow(client.right, client.bottom);
+    InvalidateRect(window, nullptr, TRUE);
+}
 
 void ApplyMainWindowDpi(HWND window, int dpi) {
     mainDpi = dpi > 0 ? dpi : kDefaultDpi;

@@ -12,6 +12,8 @@ extern HWND rangeStartEdit, rangeEndEdit;
 extern HWND progressControl, statusLabel, cancelButton, detailsButton, exportButton;
 // "Add Sound…" and the × that takes the sound off again.
 extern HWND soundButton, soundRemoveButton;
+// The sound's offset in frames and its caption, shown while a sound is.
+extern HWND soundOffsetCaption, soundOffsetEdit;
 
 // y of the two separator lines; 0 until the first layout.
 extern int upperSeparatorY, lowerSeparatorY;
@@ -21,6 +23,8 @@ void CreateMainControls(HWND window);
 int ComboSelection(HWND combo);
 // Places every control for a client area of width x height at the window's DPI.
 void LayoutMainWindow(int width, int height);
+// Another sequence: the range fields take the width of its frame numbers.
+void FitRangeFields();
 // The DPI the controls were last laid out and their fonts made for.
 int MainWindowDpi();
 // The window moved to a screen of another DPI: new fonts, a new layout.

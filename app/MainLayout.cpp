@@ -15,7 +15,7 @@ ControlRect At(int x, int y, int width, int height) {
 }
 }  // namespace
 
-MainLayout ComputeMainLayout(int W, int H, int dpi) {
+MainLayout ComputeMainLayout(int W, int H, int dpi, int rangeTextWidth) {
     // Every figure below is a 96-DPI size; S scales it to the window's DPI.
     const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
     // Two option columns: the left combo width, then the right column's
@@ -47,9 +47,13 @@ MainLayout ComputeMainLayout(int W, int H, int dpi) {
     l.codecCaption = At(S(15), H - S(141), S(82), S(18));
     l.codecCombo = At(S(102), H - S(144), cw, comboHeight);
     l.rangeCaption = At(xl, H - S(141), S(82), S(18));
-    l.rangeStartEdit = At(xr, H - S(144), S(58), S(22));
-    l.toCaption = At(xr + S(62), H - S(141), S(16), S(18));
-    l.rangeEndEdit = At(xr + S(82), H - S(144), S(58), S(22));
+    // The text (with the field's inner margins) plus its border and the
+    // caret. Two fields and "to" between them share what is left of the row.
+    const int rangeRoom = (W - S(15) - xr - S(24)) / 2;
+    const int rangeWidth = std::max(S(58), std::min(rangeTextWidth + S(8), rangeRoom));
+    l.rangeStartEdit = At(xr, H - S(144), rangeWidth, S(22));
+    l.toCaption = At(xr + rangeWidth + S(4), H - S(141), S(16), S(18));
+    l.rangeEndEdit = At(xr + rangeWidth + S(24), H - S(144), rangeWidth, S(22));
     l.presetCaption = At(S(15), H - S(111), S(82), S(18));
     l.presetCombo = At(S(102), H - S(114), cw, comboHeight);
     l.alphaCaption = At(xl, H - S(111), S(82), S(18));
@@ -64,13 +68,16 @@ MainLayout ComputeMainLayout(int W, int H, int dpi) {
     // Between the frame counter above and the separator below, over the
     // right end of the summary line, where its text does not reach.
     l.soundButton = At(W - S(110), H - S(240), S(100), S(22));
+    l.soundOffsetCaption = At(W - S(110), H - S(237), S(44), S(18));
+    l.soundOffsetEdit = At(W - S(62), H - S(240), S(52), S(22));
     return l;
 }
 
-ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int width, int dpi) {
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi) {
     const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
     const int size = S(22);
-    const int x = std::min(layout.infoLabel.x + std::max(textWidth, 0) + S(8), width - S(10) - size);
+    const int x =
+        std::min(layout.infoLabel.x + std::max(textWidth, 0) + S(8), layout.soundOffsetCaption.x - S(6) - size);
     return At(x, layout.soundButton.y, size, size);
 }
 

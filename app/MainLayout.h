@@ -20,14 +20,20 @@ struct MainLayout {
     int upperSeparatorY = 0, lowerSeparatorY = 0;
     // "Add Sound…", at the right end of the summary line's row.
     ControlRect soundButton;
+    // The sound's offset, in the place of "Add Sound…" while a sound is on.
+    ControlRect soundOffsetCaption, soundOffsetEdit;
 };
 
-MainLayout ComputeMainLayout(int width, int height, int dpi = kDefaultDpi);
+// rangeTextWidth: the widest frame number of the sequence in the range
+// fields' font with the fields' inner margins, device pixels. The two fields grow to show it whole (never
+// narrower than their usual width, never past the window's right margin);
+// "to" and the second field move with the first. Nothing else moves.
+MainLayout ComputeMainLayout(int width, int height, int dpi = kDefaultDpi, int rangeTextWidth = 0);
 
 // The × that takes the sound off: right after the summary line's text
-// (textWidth pixels wide), in the row of "Add Sound…", never past the
-// window's right margin.
-ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int width, int dpi = kDefaultDpi);
+// (textWidth pixels wide), in the row of "Add Sound…", never over the
+// sound's offset at the row's right end.
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi = kDefaultDpi);
 
 // Client sizes at 96 DPI: at start and the smallest the user can drag the
 // window to. Scaled like everything else on a denser screen.

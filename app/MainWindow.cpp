@@ -155,6 +155,9 @@ void EnableEncoderChoices(bool enabled) {
     EnableWindow(gpuCombo, enabled);
     EnableWindow(codecCombo, enabled);
     EnableWindow(presetCombo, enabled);
+    // A locked Codec list names the codec of the format and alpha now chosen,
+    // which may change while it stays locked (WebM to MOV with Preserve).
+    InvalidateRect(codecCombo, nullptr, FALSE);
 }
 
 void OnFormatChosen() {
@@ -196,6 +199,10 @@ LRESULT OnCommand(WPARAM wParam) {
     case kIdOptions: if (code == BN_CLICKED) OpenOptionsWindow(); break;
     case kIdSound: if (code == BN_CLICKED) ChooseSoundFile(); break;
     case kIdSoundRemove: if (code == BN_CLICKED) RemoveSound(); break;
+    case kIdSoundOffset:
+        if (code == EN_CHANGE) ApplySoundOffsetEdit();
+        if (code == EN_KILLFOCUS) ShowSoundOffset();
+        break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
     case kIdRangeStart:
@@ -311,6 +318,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COPYDATA: return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_DROPFILES: ReceiveDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_EXPORT_PROGRESS: ShowExportProgress(wParam, lParam); return 0;
+    case WM_EXPORT_WRITTEN: NoteFramesWritten(wParam); return 0;
     case WM_EXPORT_DONE: return OnExportDone(wParam, lParam);
     case WM_FFMPEG_PROBED: return ReceiveFfmpegProbe(wParam, lParam);
     case WM_CLOSE: return OnClose(window);

@@ -32,6 +32,7 @@ void ShowLoaded(SequenceRecord&& sequence, const std::wstring& pathText, const s
     loadedPathText = pathText;
     SetWindowTextW(fileEdit, pathText.c_str());
     ResetTimeline();
+    FitRangeFields();
     // Another sequence does not take the last one's sound along.
     ForgetSound();
     SetWindowTextW(mainWindow, WindowTitle(currentSequence).c_str());

@@ -8,6 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
+#include "app/SoundOffset.h"
 #include "app/StatusLine.h"
 #include "app/WindowTexts.h"
 #include "appearance/GdiObjects.h"
@@ -93,8 +94,12 @@ bool AttachSoundFile(const std::wstring& path) {
         ShowRefusal(path, probe);
         return false;
     }
+    // Another sound for the same shot (a new mix) keeps the offset it was
+    // given; the field still shows it.
+    const int32_t offset = chosen.offsetFrames;
     chosen = SoundTrack();
     chosen.path = path;
+    chosen.offsetFrames = offset;
     chosenDurationMs = probe.durationMilliseconds;
     ShowSummaryLine();
     ShowStatus(L"Sound added: " + SoundFileName(path) + L".");
@@ -114,7 +119,20 @@ void RemoveSound() {
 void ForgetSound() {
     chosen = SoundTrack();
     chosenDurationMs = -1;
+    ShowSoundOffset();
     ShowSummaryLine();
+}
+
+void ApplySoundOffsetEdit() {
+    const int length = GetWindowTextLengthW(soundOffsetEdit);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(soundOffsetEdit, &text[0], length + 1)));
+    // A text that is no offset yet ("-" on its way to "-12") changes nothing.
+    if (const std::optional<int32_t> offset = SoundOffsetFromText(text)) chosen.offsetFrames = *offset;
+}
+
+void ShowSoundOffset() {
+    if (soundOffsetEdit) SetWindowTextW(soundOffsetEdit, SoundOffsetText(chosen.offsetFrames).c_str());
 }
 
 void ShowSummaryLine() {
@@ -124,6 +142,10 @@ void ShowSummaryLine() {
     SetWindowTextW(infoLabel, text.c_str());
     PlaceSoundRemoveButton();
     ShowWindow(soundRemoveButton, chosen.Attached() ? SW_SHOWNA : SW_HIDE);
+    // The focus leaves the offset before it goes, for "Add Sound…" in its place.
+    if (!chosen.Attached() && GetFocus() == soundOffsetEdit) SetFocus(soundButton);
+    ShowWindow(soundOffsetCaption, chosen.Attached() ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(soundOffsetEdit, chosen.Attached() ? SW_SHOWNA : SW_HIDE);
     ShowWindow(soundButton, chosen.Attached() ? SW_HIDE : SW_SHOWNA);
     EnableWindow(soundButton, currentSequence.loaded && IsWindowEnabled(browseButton));
 }
@@ -137,13 +159,14 @@ void PlaceSoundRemoveButton() {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(infoLabel, &text[0], length + 1)));
     const MainLayout layout = ComputeMainLayout(client.right, client.bottom, MainWindowDpi());
-    const ControlRect remove = SoundRemoveRect(layout, TextWidth(infoLabel, text), client.right, MainWindowDpi());
+    const ControlRect remove = SoundRemoveRect(layout, TextWidth(infoLabel, text), MainWindowDpi());
     SetWindowPos(soundRemoveButton, HWND_TOP, remove.x, remove.y, remove.width, remove.height, SWP_NOACTIVATE);
 }
 
 void EnableSoundCommands(bool enabled) {
     EnableWindow(soundButton, enabled && currentSequence.loaded);
     EnableWindow(soundRemoveButton, enabled);
+    EnableWindow(soundOffsetEdit, enabled);
 }
 
 bool RefuseUnusableSound() {

@@ -5,7 +5,9 @@
 // The sound the window exports and plays with the loaded sequence: chosen by
 // dropping a sound file on the window or with "Add Sound…", taken off with
 // the × beside its name on the summary line, and cleared by loading another
-// sequence. FFmpeg is asked about the file when it is chosen and again
+// sequence. While a sound is on, its offset in frames stands at the right
+// end of the summary line, where "Add Sound…" stood, and Alt+S replaces the
+// sound (the offset stays). FFmpeg is asked about the file when it is chosen and again
 // before an export; a file it cannot read is refused with its reason.
 
 // "Add Sound…": the open dialog, then AttachSoundFile.
@@ -16,6 +18,13 @@ bool AttachSoundFile(const std::wstring& path);
 void RemoveSound();
 // A new sequence comes without the old one's sound.
 void ForgetSound();
+
+// The offset field changed: a whole number of frames there becomes the
+// sound's offset (app/SoundOffset.h); any other text changes nothing.
+void ApplySoundOffsetEdit();
+// The field shows the offset in effect (once it is left, and when the sound
+// goes: no sound, no offset).
+void ShowSoundOffset();
 
 // The sound chosen now; not Attached() when none.
 const SoundTrack& ChosenSound();

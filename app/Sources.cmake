@@ -2,6 +2,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/AppSettings.cpp
   app/CommandLine.cpp
   app/FormatAlphaLock.cpp
+  app/LockedCodec.cpp
+  app/SoundOffset.cpp
   app/SaveNameChoice.cpp
   app/SaveDialogPath.cpp
   app/KeyFilter.cpp

@@ -23,7 +23,15 @@ LRESULT OnCreate(HWND window) {
     AddChildControl(window, L"STATIC", L"\u2714", SS_CENTER, 0, 18, 260, 36, kIdGlyph, glyphFont);
     AddChildControl(window, L"STATIC", L"Video exported successfully!", SS_CENTER, 10, 58, 240, 22, kIdMessage,
                     normalFont);
-    AddChildControl(window, L"BUTTON", L"OK", WS_TABSTOP, 90, 96, 80, 28, IDOK, normalFont);
+    AddChildControl(window, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 96, 80, 28, IDOK, normalFont);
+    return 0;
+}
+
+// The popup's keys go to OK whenever it is active, not to the popup itself
+// or to a control of the main window the focus was left on.
+LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) return DefWindowProcW(window, WM_ACTIVATE, wParam, lParam);
+    if (HWND ok = GetDlgItem(window, IDOK)) SetFocus(ok);
     return 0;
 }
 
@@ -74,6 +82,7 @@ LRESULT CALLBACK DonePopupProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE: return OnCreate(window);
     case WM_DESTROY: return OnDestroy();
+    case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
     case WM_PAINT: return OnPaint(window);
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: DestroyWindow(window); return 0;
@@ -98,6 +107,21 @@ void OpenDonePopup() {
     if (!donePopup) return;
     EnableWindow(mainWindow, FALSE);
     ShowWindow(donePopup, SW_SHOW);
+    SetForegroundWindow(donePopup);
+    if (HWND ok = GetDlgItem(donePopup, IDOK)) SetFocus(ok);
+}
+
+bool TakeDonePopupKey(const MSG& message) {
+    if (!donePopup || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)) return false;
+    if (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN) return false;
+    // Keys for another window of the program (Options, left open during the
+    // export) stay its own.
+    const HWND target = message.hwnd;
+    const bool ours = !target || target == donePopup || IsChild(donePopup, target) || target == mainWindow ||
+                      IsChild(mainWindow, target);
+    if (!ours) return false;
+    DestroyWindow(donePopup);
+    return true;
 }
 
 void RethemeDonePopup() {

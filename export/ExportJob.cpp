@@ -115,7 +115,16 @@ void ReadOutput(HWND window, HANDLE pipe, int frameTotal, double framesPerSecond
         if (!ReadFile(pipe, buffer, sizeof(buffer) - 1, &bytesRead, nullptr) || bytesRead == 0) break;
         transcript.Feed(buffer, bytesRead);
         if (exportJob.cancelRequested.load()) break;
-        for (const ProgressPoint& point : FeedProgressPoints(parser, buffer, bytesRead)) {
+        const std::vector<ProgressPoint> points = FeedProgressPoints(parser, buffer, bytesRead);
+        // The newest line that says how far the file reaches goes first, so
+        // the progress texts below already count it in the speed.
+        for (auto point = points.rbegin(); point != points.rend(); ++point) {
+            if (point->seconds < 0 && !point->final) continue;
+            PostMessageW(window, WM_EXPORT_WRITTEN, static_cast<WPARAM>(FramesWritten(*point, framesPerSecond)),
+                         static_cast<LPARAM>(frameTotal));
+            break;
+        }
+        for (const ProgressPoint& point : points) {
             finalFrames = point.frames;
             // The bar follows the file, not the frames the encoder holds back.
             PostMessageW(window, WM_EXPORT_PROGRESS, static_cast<WPARAM>(FramesWritten(point, framesPerSecond)),

@@ -14,6 +14,12 @@
 // wParam: one of the ExportDoneKind values; lParam: wchar_t* text from new[],
 // the receiver delete[]s it.
 #define WM_EXPORT_DONE (WM_APP + 2)
+// wParam: frames in the file by FFmpeg's time= (or its last line), lParam:
+// frames the job will write. Posted only for lines that say how far the file
+// reaches, once per read of FFmpeg's output: what a speed is measured from.
+// WM_EXPORT_PROGRESS also carries the encoder's frame= count while no
+// time= is known yet (FFmpeg's first lines), which no speed can follow.
+#define WM_EXPORT_WRITTEN (WM_APP + 3)
 
 enum ExportDoneKind {
     kExportFailed = 0,    // failed or cancelled: the chosen file is as it was

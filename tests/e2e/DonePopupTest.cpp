@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppTest.h"
+#include "driver/Keyboard.h"
 #include "driver/SettingsFile.h"
 #include "../windows/TestFiles.h"
 
@@ -153,6 +154,41 @@ TEST_F(DonePopupTest, ClosingThePopupEnablesTheMainWindowEvenWithOptionsOpen) {
     ASSERT_TRUE(PressDialogButton(options, IDOK));
     ASSERT_TRUE(Closes(options));
     EXPECT_TRUE(IsWindowEnabled(app->Handle()));
+}
+
+// A user who waits for the popup presses Escape (or Enter) the moment it
+// comes, through the keyboard, before anything else has been done to it:
+// that first press closes it, wherever the focus was left in the main
+// window and whether or not the popup has become the active window yet.
+TEST_F(DonePopupTest, TheFirstKeyPressAsThePopupShowsClosesIt) {
+    auto app = Open(*shortClip / L"short_0001.png", true);
+    ASSERT_TRUE(app);
+    TempFolder out;
+    const struct {
+        const char* what;
+        WORD key;
+    } presses[] = {{"Escape", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Escape again", VK_ESCAPE}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        ASSERT_TRUE(HoldStandInAt(StandInFolder(), 0));
+        app->BringToFront();
+        ASSERT_TRUE(StartExportTo(*app, out / L"video.mp4"));
+        ASSERT_TRUE(FinishStandIn(StandInFolder(), 5));
+        // Pressed the moment the popup exists, before the system may have
+        // made it the active window.
+        HWND popup = nullptr;
+        WaitUntil(
+            [&] {
+                const std::vector<HWND> popups = TopLevelWindows(app->ProcessId(), kDonePopupClass, false);
+                popup = popups.empty() ? nullptr : popups.front();
+                return popup != nullptr;
+            },
+            kStateTimeoutMs, 1);
+        ASSERT_NE(popup, nullptr) << "no popup; the status line reads \"" << Narrow(app->Status()) << "\"";
+        ASSERT_TRUE(PressKey(press.key));
+        ASSERT_TRUE(Closes(popup)) << "the first " << press.what << " left the popup open";
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app->Handle()) != FALSE; }, kStateTimeoutMs));
+    }
 }
 
 }  // namespace

@@ -358,6 +358,41 @@ TEST_F(ExportTest, ClosingDuringAnExportAsksFirstAndSavesTheChoices) {
     for (const auto& [key, value] : saved) EXPECT_EQ(ReadSetting(key), value) << Narrow(key) << " in " << Narrow(SettingsPath());
 }
 
+// FFmpeg's first lines count the frames the encoder has taken while nothing
+// is in the file yet (x264 takes 40 before it writes one). The speed and the
+// time left are measured from the frames in the file, as the bar is: they
+// join the text two seconds into the writing, long before it passes those
+// 40. The stand-in writes a frame more each time the window has shown the
+// one before, however slowly the machine runs.
+TEST_F(ExportTest, SpeedAndTimeLeftFollowTheFramesInTheFile) {
+    auto app = OpenClip(true);
+    ASSERT_TRUE(app);
+    constexpr int kTaken = 40;
+    ASSERT_TRUE(HoldStandInBeforeWriting(StandInFolder(), kTaken));
+    TempFolder out;
+    ASSERT_NO_FATAL_FAILURE(ExportTo(*app, out / L"slow.mp4", L"clip.mp4"));
+    ASSERT_TRUE(ShowsProgress(*app, kTaken, kClipFrames));
+
+    int frame = 1;
+    ASSERT_TRUE(HoldStandInAt(StandInFolder(), frame));
+    std::wstring estimated;
+    EXPECT_TRUE(Eventually(
+        "the speed and the time left in the status line",
+        [&] {
+            estimated = app->Status();
+            if (HasTimeLeft(estimated)) return true;
+            const bool shown = estimated.find(L"(frame " + std::to_wstring(frame) + L" / ") != std::wstring::npos;
+            if (shown && frame + 1 < kTaken) HoldStandInAt(StandInFolder(), ++frame);
+            return false;
+        },
+        [&] { return "\"" + Narrow(estimated) + "\" with the stand-in at frame " + std::to_string(frame); }));
+    EXPECT_LT(frame, kTaken);
+    EXPECT_TRUE(IsProgressText(estimated, kClipFrames)) << Narrow(estimated);
+    if (HasTimeLeft(estimated)) KeepPicture(app->Handle(), L"export_speed_from_the_file");
+    app->PostClick(kCancelButton);
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Export cancelled.", kStateTimeoutMs));
+}
+
 // Saving over one of the sequence's own frames would destroy it while FFmpeg
 // reads it.
 TEST_F(ExportTest, OutputOnOneOfTheFramesIsRefusedBeforeAnythingStarts) {

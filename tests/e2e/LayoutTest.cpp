@@ -128,5 +128,55 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThemAtTheFirstAndTheSmallestSize
     ExpectLayout(*app, 661, 701);
 }
 
+// The field's text is neither scrolled nor cut: with the caret after its
+// last digit (where a field scrolls to when its text does not fit) the first
+// digit stays where it stands with the caret at the start, and the last one
+// ends as far from the right edge as the first begins from the left (client
+// pixels; the last digit taken as wide as the one before it).
+testing::AssertionResult ShowsWhole(HWND edit) {
+    const std::wstring text = TextOf(edit);
+    if (text.size() < 2) return testing::AssertionFailure() << "too short a text to judge: " << Narrow(text);
+    const auto x = [&](size_t index) { return static_cast<short>(LOWORD(SendWithin(edit, EM_POSFROMCHAR, index, 0))); };
+    SendWithin(edit, EM_SETSEL, 0, 0);
+    const int start = x(0);
+    SendWithin(edit, EM_SETSEL, text.size(), text.size());
+    const int left = x(0);
+    const int right = x(text.size() - 1) + (x(text.size() - 1) - x(text.size() - 2));
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int room = client.right - start;
+    if (left == start && right <= room) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "\"" << Narrow(text) << "\" runs from x " << left << " to " << right
+                                       << " in a field with room from " << start << " to " << room;
+}
+
+// Frame numbers of ten digits (time stamps, a shot's offset) show whole in
+// both range fields; the rest of the layout stays.
+TEST_F(LayoutTest, RangeFieldsShowTenDigitFrameNumbersWhole) {
+    ASSERT_TRUE(DeleteSettings());
+    TempFolder frames;
+    ASSERT_TRUE(WriteBarFrames(frames.path, L"ts_", 2000000001, 2000000003, 64, 36));
+    auto app = Launch(Quoted(frames / L"ts_2000000001.png"));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText));
+    ASSERT_EQ(app->RangeStart(), L"2000000001");
+    ASSERT_EQ(app->RangeEnd(), L"2000000003");
+    ASSERT_TRUE(app->Settle());
+    for (int field : {kRangeStartEdit, kRangeEndEdit}) {
+        SCOPED_TRACE(field == kRangeStartEdit ? "start field" : "end field");
+        EXPECT_TRUE(ShowsWhole(app->Control(field)));
+    }
+    const RECT from = RectInParent(app->Control(kRangeStartEdit));
+    const RECT to = RectInParent(CaptionWithText(app->Handle(), L"&to"));
+    const RECT until = RectInParent(app->Control(kRangeEndEdit));
+    EXPECT_LE(from.right, to.left);
+    EXPECT_LE(to.right, until.left);
+    EXPECT_LE(until.right, 660 - 15);
+    const RECT alpha = RectInParent(app->Control(kAlphaCombo));
+    EXPECT_EQ(alpha.left, from.left) << "the column the fields start in moved";
+    EXPECT_EQ(Width(app->Control(kAlphaCombo)), 160);
+    KeepPicture(app->Handle(), L"range_ten_digits");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -157,6 +157,7 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedByItsCaption) {
         {kOptionsButton, L"Options", ROLE_SYSTEM_PUSHBUTTON},
         {kSoundButton, L"Add Sound\u2026", ROLE_SYSTEM_PUSHBUTTON},
         {kSoundRemoveButton, L"Remove sound", ROLE_SYSTEM_PUSHBUTTON},
+        {kSoundOffsetEdit, L"Sound offset in frames", ROLE_SYSTEM_TEXT},
         {kFpsCombo, L"Frame Rate", ROLE_SYSTEM_COMBOBOX},
         {kFormatCombo, L"Format", ROLE_SYSTEM_COMBOBOX},
         {kQualityCombo, L"Quality", ROLE_SYSTEM_COMBOBOX},

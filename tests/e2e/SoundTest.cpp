@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTest.h"
+#include "driver/Keyboard.h"
 #include "driver/SettingsFile.h"
 #include "../windows/TestFiles.h"
 
@@ -146,6 +147,58 @@ TEST_F(SoundTest, TheExportCarriesTheSound) {
     const std::wstring ending = WaitForExportEnd(*app, before, 300000);
     EXPECT_EQ(ending, L"Export complete!");
     EXPECT_TRUE(PathExists(output));
+}
+
+// While a sound is on, its offset in whole frames stands where "Add Sound…"
+// stood: reached with Tab after the ×, either sign, and taken by the export
+// as kadrix --audio-offset takes it. Taking the sound off takes the offset.
+TEST_F(SoundTest, TheSoundOffsetIsTypedInFramesAndTheExportTakesIt) {
+    const std::wstring log = FolderOf(SettingsPath()) + L"\\last_export.log";
+    DeleteFileW(log.c_str());
+    auto app = LaunchLoaded();
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->Visible(kSoundOffsetEdit));
+    ASSERT_TRUE(DropSound(*app));
+    ASSERT_TRUE(app->Visible(kSoundOffsetEdit));
+    EXPECT_EQ(TextOf(app->Control(kSoundOffsetEdit)), L"0");
+    ASSERT_TRUE(app->Focus(app->Control(kSoundRemoveButton)));
+    ASSERT_TRUE(app->PostKey(VK_TAB));
+    ASSERT_TRUE(WaitUntil([&] { return app->Focused() == app->Control(kSoundOffsetEdit); }, kStateTimeoutMs))
+        << "Tab from the \u00D7 did not reach the offset";
+    // -24 frames at 24 fps: the first frame plays the sound from 1 s on.
+    ASSERT_TRUE(app->Type(kSoundOffsetEdit, L"-24"));
+    KeepPicture(app->Handle(), L"sound_offset");
+    const std::wstring output = TestOutputFolder() + L"\\window_sound_offset.mp4";
+    const std::wstring before = app->Status();
+    ASSERT_TRUE(StartExportTo(*app, output));
+    EXPECT_EQ(WaitForExportEnd(*app, before, 300000), L"Export complete!");
+    const std::string command = ReadBytes(log);
+    EXPECT_NE(command.find("-ss 1.000000 -i "), std::string::npos) << command;
+
+    if (HWND popup = WaitForDonePopup(app->ProcessId(), kStateTimeoutMs)) {
+        ASSERT_TRUE(PressDialogButton(popup, IDOK));
+        ASSERT_TRUE(Closes(popup));
+    }
+    app->PostClick(kSoundRemoveButton);
+    ASSERT_TRUE(TextBecomes([&] { return app->Summary(); }, kSummary, kStateTimeoutMs));
+    EXPECT_FALSE(app->Visible(kSoundOffsetEdit));
+    EXPECT_EQ(TextOf(app->Control(kSoundOffsetEdit)), L"0");
+}
+
+// Alt+S names "Add Sound…"; while a sound is on (and the button has made
+// way for the offset) it opens the sound dialog to replace that sound.
+TEST_F(SoundTest, AltSChangesTheSoundWhileOneIsOn) {
+    auto app = LaunchLoaded();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(DropSound(*app));
+    app->BringToFront();
+    ASSERT_TRUE(CaptureClientSettled(app->Handle()).width > 0);
+    ASSERT_TRUE(PressChord({VK_MENU}, 'S'));
+    HWND dialog = WaitForTopLevel(app->ProcessId(), L"#32770", L"Choose the sound for the video", kStateTimeoutMs);
+    ASSERT_NE(dialog, nullptr) << "Alt+S opened nothing; " << DescribeTopLevels(app->ProcessId());
+    ASSERT_TRUE(PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(Closes(dialog));
+    EXPECT_EQ(app->Summary(), kWithSound) << "cancelling the dialog kept the sound";
 }
 
 }  // namespace

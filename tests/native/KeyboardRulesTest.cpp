@@ -6,6 +6,7 @@
 #include "app/ControlIds.h"
 #include "app/FormatAlphaLock.h"
 #include "app/KeyboardRules.h"
+#include "app/LockedCodec.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ constexpr uint32_t kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B, kEnd = 0x23;
 
 TEST(TabOrder, ReadingOrderRowByRow) {
     EXPECT_EQ(MainTabOrder(),
-              (std::vector<int>{kIdFileEdit, kIdBrowse, kIdOptions, kIdTimeline, kIdSoundRemove, kIdSound,
-                                kIdFpsCombo, kIdFormatCombo,
+              (std::vector<int>{kIdFileEdit, kIdBrowse, kIdOptions, kIdTimeline, kIdSoundRemove, kIdSoundOffset,
+                                kIdSound,                                kIdFpsCombo, kIdFormatCombo,
                                 kIdQualityCombo, kIdGpuCombo, kIdCodecCombo, kIdRangeStart, kIdRangeEnd,
                                 kIdPresetCombo, kIdAlphaCombo, kIdDetails, kIdCancel, kIdExport}));
 }
@@ -86,7 +87,7 @@ TEST(Mnemonics, EveryControlIsNamedByItsCaption) {
         {kIdCodecCombo, L"Codec"},       {kIdRangeStart, L"Range from"}, {kIdRangeEnd, L"Range to"},
         {kIdPresetCombo, L"Preset"},     {kIdAlphaCombo, L"Alpha"},      {kIdDetails, L"Details\u2026"},
         {kIdCancel, L"Cancel"},          {kIdExport, L"Export"},          {kIdSound, L"Add Sound\u2026"},
-        {kIdSoundRemove, L"Remove sound"},
+        {kIdSoundRemove, L"Remove sound"}, {kIdSoundOffset, L"Sound offset in frames"},
     };
     for (int id : MainTabOrder()) EXPECT_EQ(names.count(id), 1u) << "no name expected for control " << id;
     for (const auto& [id, name] : names) EXPECT_EQ(AccessibleNameOf(id), name) << "control " << id;
@@ -135,6 +136,21 @@ TEST(FormatAlphaLock, ReasonsForTheLockedLists) {
     for (int format = 0; format < 3; ++format) {
         for (int alpha = 0; alpha < 4; ++alpha) {
             EXPECT_EQ(AfterFormatChosen(format, alpha).locked, *LockReason(format, alpha) != 0) << format << alpha;
+        }
+    }
+}
+
+// A locked Codec list names what the export writes, never the row it keeps.
+TEST(FormatAlphaLock, LockedCodecListNamesTheCodecWritten) {
+    for (int format = 0; format < 3; ++format) {
+        for (int alpha = 0; alpha < 4; ++alpha) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", alpha " << alpha);
+            const wchar_t* label = LockedCodecLabel(format, alpha);
+            const std::wstring expected = format == 2                ? L"VP9"
+                                          : format == 1 && alpha == 3 ? L"ProRes 4444"
+                                                                      : L"";
+            EXPECT_EQ(label ? std::wstring(label) : std::wstring(), expected);
+            EXPECT_EQ(label != nullptr, AfterFormatChosen(format, alpha).locked);
         }
     }
 }

@@ -154,4 +154,49 @@ TEST(MainLayout, AtOneAndAHalfTimesTheFirstSizeReadsSo) {
     EXPECT_EQ(l.fileCaption.x + l.fileCaption.width, l.fileEdit.x);
 }
 
+// The range fields fit the sequence's widest frame number (its text with the
+// fields' margins, device pixels): "to" and the second field move along,
+// the fields never shrink below their usual width nor run past the right
+// margin, and every other rectangle stays where it was.
+TEST(MainLayout, RangeFieldsFitTheWidestFrameNumber) {
+    struct Case {
+        const char* what;
+        int width, dpi, textWidth;
+        int fieldWidth;
+    };
+    const Case cases[] = {
+        {"no sequence", 660, 96, 0, 58},
+        {"four digits", 660, 96, 30, 58},
+        {"just past the usual width", 660, 96, 51, 59},
+        {"ten digits", 660, 96, 74, 82},
+        {"ten digits at 144 DPI", 990, 144, 111, 123},
+        {"nineteen digits", 660, 96, 140, (660 - 15 - 422 - 24) / 2},
+        {"ten digits, smallest window", 540, 96, 74, (540 - 15 - 362 - 24) / 2},
+        {"far below the smallest window", 400, 96, 74, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MainLayout usual = ComputeMainLayout(c.width, 700, c.dpi);
+        const MainLayout fitted = ComputeMainLayout(c.width, 700, c.dpi, c.textWidth);
+        const int gap = c.dpi == 96 ? 4 : 6, toWidth = c.dpi == 96 ? 20 : 30;
+        EXPECT_EQ(fitted.rangeStartEdit.width, c.fieldWidth);
+        EXPECT_EQ(fitted.rangeEndEdit.width, c.fieldWidth);
+        EXPECT_EQ(fitted.rangeStartEdit.x, usual.rangeStartEdit.x);
+        EXPECT_EQ(fitted.toCaption.x, fitted.rangeStartEdit.x + c.fieldWidth + gap);
+        EXPECT_EQ(fitted.rangeEndEdit.x, fitted.rangeStartEdit.x + c.fieldWidth + toWidth + gap);
+        if (c.fieldWidth > usual.rangeStartEdit.width) {
+            EXPECT_LE(fitted.rangeEndEdit.x + fitted.rangeEndEdit.width, c.width - 15 * c.dpi / 96);
+        }
+        const auto before = AllRects(usual);
+        const auto after = AllRects(fitted);
+        for (size_t i = 0; i < before.size(); ++i) {
+            const std::string name = before[i].first;
+            if (name == "rangeStartEdit" || name == "toCaption" || name == "rangeEndEdit") continue;
+            SCOPED_TRACE(name);
+            EXPECT_EQ(after[i].second.x, before[i].second.x);
+            EXPECT_EQ(after[i].second.width, before[i].second.width);
+        }
+    }
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "SequenceSamples.h"
 #include "app/MainLayout.h"
 #include "app/MissingFrameTexts.h"
+#include "app/SoundOffset.h"
 #include "app/WindowTexts.h"
 #include "cli/CliArguments.h"
 #include "export/EncoderCommandLine.h"
@@ -306,12 +309,36 @@ TEST(SoundInTheWindow, MissingFramesQuestionAndTheRemoveButton) {
     EXPECT_EQ(l.soundButton.x + l.soundButton.width, 650);
     EXPECT_GE(l.soundButton.y, l.counterLabel.y + l.counterLabel.height);
     EXPECT_LE(l.soundButton.y + l.soundButton.height, l.upperSeparatorY);
-    const ControlRect remove = SoundRemoveRect(l, 300, 660);
+    const ControlRect remove = SoundRemoveRect(l, 300);
     EXPECT_EQ(remove.x, 15 + 300 + 8);
     EXPECT_EQ(remove.y, l.soundButton.y);
-    EXPECT_EQ(SoundRemoveRect(l, 5000, 660).x, 660 - 10 - 22) << "a long text does not push it out";
-    const ControlRect scaled = SoundRemoveRect(ComputeMainLayout(990, 1050, 144), 300, 990, 144);
+    // The offset takes the place of "Add Sound…" while a sound is on.
+    EXPECT_EQ(l.soundOffsetCaption.x, l.soundButton.x);
+    EXPECT_EQ(l.soundOffsetEdit.x + l.soundOffsetEdit.width, 650);
+    EXPECT_GT(l.soundOffsetEdit.x, l.soundOffsetCaption.x + l.soundOffsetCaption.width);
+    EXPECT_EQ(SoundRemoveRect(l, 5000).x, l.soundOffsetCaption.x - 6 - 22)
+        << "a long text pushes it neither out nor over the offset";
+    const ControlRect scaled = SoundRemoveRect(ComputeMainLayout(990, 1050, 144), 300, 144);
     EXPECT_EQ(scaled.width, 33);
+}
+
+// The window's offset field reads frames as kadrix --audio-offset does;
+// a text on its way to a number, or past 32 bits, is no offset.
+TEST(SoundInTheWindow, OffsetFieldText) {
+    const struct {
+        const wchar_t* text;
+        std::optional<int32_t> offset;
+    } cases[] = {
+        {L"12", 12},          {L"-12", -12},        {L"+12", 12},
+        {L" 7 ", 7},          {L"", 0},             {L"  ", 0},
+        {L"-", std::nullopt}, {L"+", std::nullopt}, {L"1.5", std::nullopt},
+        {L"12a", std::nullopt}, {L"- 3", std::nullopt}, {L"--3", std::nullopt},
+        {L"2147483647", INT32_MAX}, {L"-2147483648", INT32_MIN},
+        {L"2147483648", std::nullopt}, {L"-2147483649", std::nullopt},
+        {L"99999999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SoundOffsetFromText(c.text), c.offset) << testing::PrintToString(std::wstring(c.text));
+    for (int32_t offset : {0, 12, -12, INT32_MIN}) EXPECT_EQ(SoundOffsetFromText(SoundOffsetText(offset)), offset);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ enum KadrixControl : int {
     kDetailsButton = 223,
     kSoundButton = 224,
     kSoundRemoveButton = 225,
+    kSoundOffsetEdit = 226,
 };
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";

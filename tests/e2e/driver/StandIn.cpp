@@ -47,6 +47,10 @@ bool HoldStandInAt(const std::wstring& folder, int frame) {
     return WriteTextFile(folder + L"\\hold", std::to_string(frame) + "\n");
 }
 
+bool HoldStandInBeforeWriting(const std::wstring& folder, int taken) {
+    return WriteTextFile(folder + L"\\hold", "taken " + std::to_string(taken) + "\n");
+}
+
 bool FinishStandIn(const std::wstring& folder, int frames) {
     return WriteTextFile(folder + L"\\hold", frames > 0 ? "finish " + std::to_string(frames) + "\n" : "finish\n");
 }

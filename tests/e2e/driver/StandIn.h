@@ -18,6 +18,9 @@ bool PlaceProgramWithStandIn(const std::wstring& folder, std::wstring* problem);
 // frame (as FFmpeg's statistics lines), finish (a small file at the output,
 // exit code 0) or fail with exitCode.
 bool HoldStandInAt(const std::wstring& folder, int frame);
+// As FFmpeg reports before the first packet reaches the file: the encoder
+// has taken taken frames, and the time is FFmpeg's negative start time.
+bool HoldStandInBeforeWriting(const std::wstring& folder, int taken);
 // frames: the count of FFmpeg's last statistics line; 0 takes the export's
 // -vframes, for an export that names no count of its own.
 bool FinishStandIn(const std::wstring& folder, int frames = 0);

@@ -73,12 +73,25 @@ void RecordCommandLine() {
     CloseHandle(file);
 }
 
-// One statistics line as FFmpeg's -stats prints it, ended with a CR.
+// One statistics line as FFmpeg's -stats prints it, ended with a CR: the
+// time is where frame N of a 24 fps video ends up, in hundredths cut off as
+// FFmpeg cuts them.
 std::string StatsLine(long frame) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "frame=%5ld fps= 12 q=28.0 size=%8ldkB time=00:00:%02ld.%02ld bitrate= 900.0kbits/s speed=0.5x    \r",
-                  frame, frame * 4, frame / 24 % 60, frame % 24 * 4);
+                  frame, frame * 4, frame / 24 % 60, frame % 24 * 100 / 24);
+    return line;
+}
+
+// A line from before the first packet reaches the file: the encoder has
+// taken frames (x264 looks 40 ahead), and FFmpeg 4's time is its negative
+// start time.
+std::string StatsLineBeforeWriting(long taken) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "frame=%5ld fps=0.0 q=0.0 size=       0kB time=-577014:32:22.77 bitrate=  -0.0kbits/s speed=N/A    \r",
+                  taken);
     return line;
 }
 
@@ -109,8 +122,9 @@ std::string VideoStart(const std::wstring& format) {
     return std::string("\0\0\0\x14" "ftypisom\0\0\x02\0isom", 20) + "a video from the stand-in FFmpeg\n";
 }
 
-// "finish", "finish N" and "fail N", each alone on the first line; anything
-// else is a frame number (none: 0). "finish" ends as FFmpeg does: a last
+// "finish", "finish N", "fail N" and "taken N" (N frames taken, none
+// written yet), each alone on the first line; anything else is a frame
+// number (none: 0). "finish" ends as FFmpeg does: a last
 // statistics line with every frame asked for (N, or the -vframes given),
 // and the video.
 int HoldUntilTold(const ExportCall& call) {
@@ -133,7 +147,11 @@ int HoldUntilTold(const ExportCall& call) {
             return std::atoi(order.c_str() + 5);
         }
         if (!Exists(Beside(L"hold"))) return 1;  // the test went away
-        Print(StatsLine(std::atol(order.c_str())));
+        if (order.rfind("taken ", 0) == 0) {
+            Print(StatsLineBeforeWriting(std::atol(order.c_str() + 6)));
+        } else {
+            Print(StatsLine(std::atol(order.c_str())));
+        }
         // FFmpeg prints its statistics about twice a second; a little more
         // often here keeps the waits of the tests short.
         Sleep(100);
