@@ -17,8 +17,11 @@
 
 namespace {
 
-// The compression byte of the header, read before the library looks at the
-// file, so that a compression it refuses can be named. -1 when not found.
+// What the header says, read before the library looks at the file: the
+// compression byte, so that a compression it refuses can be named, and
+// whether the header is whole. -1 when the header does not end, or when an
+// attribute the library takes at its size without asking is of another:
+// it reads a "tiles" of fewer than 9 bytes past its end.
 int CompressionOf(const uint8_t* bytes, size_t size) {
     size_t offset = 8;  // magic number and version field
     auto name = [&](std::string& out) {
@@ -29,15 +32,20 @@ int CompressionOf(const uint8_t* bytes, size_t size) {
         offset += length + 1;
         return true;
     };
+    int compression = -1;
     for (int attribute = 0; attribute < 1024; ++attribute) {
         std::string attributeName, type;
-        if (!name(attributeName) || attributeName.empty() || !name(type) || size - offset < 4) return -1;
+        if (!name(attributeName)) return -1;
+        if (attributeName.empty()) return compression;
+        if (!name(type) || size - offset < 4) return -1;
         const uint32_t length = static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
                                 static_cast<uint32_t>(bytes[offset + 2]) << 16 |
                                 static_cast<uint32_t>(bytes[offset + 3]) << 24;
         offset += 4;
         if (length > size - offset) return -1;
-        if (attributeName == "compression" && type == "compression" && length == 1) return bytes[offset];
+        if (attributeName == "tiles" && length != 9) return -1;
+        if (compression < 0 && attributeName == "compression" && type == "compression" && length == 1)
+            compression = bytes[offset];
         offset += length;
     }
     return -1;
@@ -384,6 +392,19 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
         ForgetError(error);
         failure = FrameDamaged();
         return false;
+    }
+    // The library divides by the tile size, and takes a channel of a pixel
+    // type it does not know for one of four bytes.
+    if (header.tiled && (header.tile_size_x <= 0 || header.tile_size_y <= 0)) {
+        failure = FrameDamaged();
+        return false;
+    }
+    for (int c = 0; c < header.num_channels; ++c) {
+        const int type = header.pixel_types[c];
+        if (type != TINYEXR_PIXELTYPE_UINT && type != TINYEXR_PIXELTYPE_HALF && type != TINYEXR_PIXELTYPE_FLOAT) {
+            failure = FrameDamaged();
+            return false;
+        }
     }
     if (header.tiled && header.tile_level_mode != TINYEXR_TILE_ONE_LEVEL) {
         failure = FrameProblem(L"tiles in several levels");
