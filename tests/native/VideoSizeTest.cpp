@@ -51,7 +51,7 @@ TEST(VideoSize, KeepsTheAspectNeverEnlargesAndGivesEvenSides) {
         {1001, 563, Sized(kSizeFitBox, 1001, 563), 1000, 562},
         {1001, 563, Sized(kSizeFitBox, 2000, 2000), 1000, 562},
         {1001, 563, Sized(kSizeFit1080), 1000, 562},
-        {1920, 1081, Sized(kSizeFit1080), 1920, 1080},
+        {1920, 1081, Sized(kSizeFit1080), 1918, 1080},
         // A box of odd sides is never overstepped.
         {2000, 1000, Sized(kSizeFitBox, 1001, 1001), 1000, 500},
         {800, 600, Sized(kSizeFitBox, 640, 640), 640, 480},
