@@ -251,7 +251,8 @@ TEST(ExrFrame, DamagedFilesAreRefused) {
 
 // Files a fuzzer made, each of which once reached a fault in the library
 // (a division by zero, reads past the file's bytes, a channel of no known
-// type drawn as a picture): refused as damaged on both ways in, with the
+// type drawn as a picture, an empty tile offset that sent it walking the
+// chunks past the end): refused as damaged on both ways in, with the
 // sanitizers watching. Beside them a real tiled file whose tile description
 // is cut to 2 bytes and the header closed properly after it.
 TEST(ExrFrame, FilesThatOnceBrokeTheLibraryAreRefusedAsDamaged) {
@@ -279,6 +280,7 @@ TEST(ExrFrame, FilesThatOnceBrokeTheLibraryAreRefusedAsDamaged) {
         {"tiled-none-tile-past-end.exr", file("tiled-none-tile-past-end.exr")},
         {"tiles-attribute-2-bytes.exr", file("tiles-attribute-2-bytes.exr")},
         {"pixel-type-unknown.exr", file("pixel-type-unknown.exr")},
+        {"tile-offset-zero.exr", file("tile-offset-zero.exr")},
         {"a whole header with a tile description of 2 bytes", shortTiles},
     };
     for (const auto& c : cases) {

@@ -128,6 +128,7 @@ TEST(FrameReaders, WhatTheReaderDeclinesGoesToFfmpegAndWhatNeitherReadsIsNamed) 
         {"damaged\\tiled-none-tile-past-end.exr", false, false, L"damaged or cut short"},
         {"damaged\\tiles-attribute-2-bytes.exr", false, false, L"damaged or cut short"},
         {"damaged\\pixel-type-unknown.exr", false, false, L"damaged or cut short"},
+        {"damaged\\tile-offset-zero.exr", false, false, L"damaged or cut short"},
     };
     std::vector<PreviewDecodeRequest> batch;
     for (const auto& c : cases) {
