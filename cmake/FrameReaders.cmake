@@ -4,7 +4,25 @@
 # include folder, so every build takes a copy of that one file. MinGW builds
 # link Debian's MinGW zlib statically, as they link everything.
 find_path(KADRIX_TINYEXR_DIR tinyexr.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-configure_file(${KADRIX_TINYEXR_DIR}/tinyexr.h ${CMAKE_BINARY_DIR}/third-party/tinyexr.h COPYONLY)
+#
+# One check is added to the copy: the library copies an uncompressed tile's
+# rows of halves without asking whether the tile's bytes hold them, and reads
+# past the end of the file for a tile that claims fewer. Nothing outside the
+# library can tell, as it finds the tiles itself; the build stops if the
+# place is not found (another version of the library).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KADRIX_TINYEXR_DIR}/tinyexr.h)
+file(READ ${KADRIX_TINYEXR_DIR}/tinyexr.h kadrix_tinyexr)
+set(kadrix_tinyexr_uncompressed
+  "  } else if (compression_type == TINYEXR_COMPRESSIONTYPE_NONE) {\n    for (size_t c = 0; c < num_channels; c++) {")
+string(FIND "${kadrix_tinyexr}" "${kadrix_tinyexr_uncompressed}" kadrix_tinyexr_at)
+if(kadrix_tinyexr_at EQUAL -1)
+  message(FATAL_ERROR "tinyexr.h: its decoding of uncompressed pixels is not where this build expects it")
+endif()
+string(REPLACE "${kadrix_tinyexr_uncompressed}"
+  "  } else if (compression_type == TINYEXR_COMPRESSIONTYPE_NONE) {\n    if (data_len < size_t(num_lines) * pixel_data_size * size_t(width)) return false;\n    for (size_t c = 0; c < num_channels; c++) {"
+  kadrix_tinyexr "${kadrix_tinyexr}")
+file(WRITE ${CMAKE_BINARY_DIR}/third-party/tinyexr.h.new "${kadrix_tinyexr}")
+configure_file(${CMAKE_BINARY_DIR}/third-party/tinyexr.h.new ${CMAKE_BINARY_DIR}/third-party/tinyexr.h COPYONLY)
 if(WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
 endif()

@@ -130,6 +130,14 @@ std::wstring ScaleAndConversion(const SequenceRecord& sequence, const ExportOpti
     return L"scale=" + size + L":" + kBt709Output;
 }
 
+// FFmpeg's scale keeps the picture's shape by tagging the rounding of its
+// sides as non-square pixels (430:429), which players stretch back; a
+// resized copy is whole pixels, shown as they are. Last in the chain, after
+// anything drawn on the frames.
+std::wstring SquarePixels(const SequenceRecord& sequence, const ExportOptions& options) {
+    return ResizesSource(sequence.imageWidth, sequence.imageHeight, options) ? L",setsar=1" : L"";
+}
+
 // The text drawn on the converted frames, at the size they leave the scale
 // with; empty when nothing is burnt in. pixelFormat: pins the scale's output
 // (nullptr when a format filter already does), so that no second conversion
@@ -224,6 +232,7 @@ void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const E
     chain += ScaleAndConversion(sequence, options);
     chain += L",format=yuv420p";
     chain += BurnInAfterConversion(sequence, options, burnIn, nullptr);
+    chain += SquarePixels(sequence, options);
     AppendPlain(words, L"-filter_complex");
     AppendQuoted(words, chain);
 }
@@ -236,7 +245,8 @@ void AppendConversion(Words& words, const SequenceRecord& sequence, const Export
     const bool pad = padToEven && !ResizesSource(sequence.imageWidth, sequence.imageHeight, options);
     AppendPlain(words, L"-vf");
     AppendQuoted(words, (pad ? std::wstring(kEvenPad) + L"," : std::wstring()) + ScaleAndConversion(sequence, options) +
-                            BurnInAfterConversion(sequence, options, burnIn, pixelFormat));
+                            BurnInAfterConversion(sequence, options, burnIn, pixelFormat) +
+                            SquarePixels(sequence, options));
 }
 
 void AppendOpaquePicture(Words& words, const SequenceRecord& sequence, const ExportOptions& options,

@@ -9,12 +9,6 @@ const wchar_t* const sizeLabels[kSizeCount] = {
 
 namespace {
 
-// The even number nearest to value, at least 2.
-uint32_t EvenNear(double value) {
-    const double pairs = std::floor(value / 2.0 + 0.5);
-    return static_cast<uint32_t>(std::max(1.0, pairs)) * 2;
-}
-
 // The largest even number not above value, at least 2.
 uint32_t EvenFloor(double value) {
     const double pairs = std::floor(value / 2.0);
@@ -30,6 +24,37 @@ uint32_t Divisor(int32_t sizeIndex) {
     if (sizeIndex == kSizeHalf) return 2;
     if (sizeIndex == kSizeQuarter) return 4;
     return 1;
+}
+
+// How far a width x height picture's shape is from the source's, as a
+// ratio (so that too wide and too tall weigh alike).
+double AspectError(uint32_t width, uint32_t height, uint32_t sourceWidth, uint32_t sourceHeight) {
+    return std::fabs(std::log((static_cast<double>(width) * sourceHeight) /
+                              (static_cast<double>(height) * sourceWidth)));
+}
+
+// The even size next to the exact width x height (each side rounded down or
+// up to even, never past its limit) whose shape is nearest the source's.
+// The video is tagged with square pixels, so a side rounded independently
+// of the other would show the picture stretched by that rounding.
+FrameSize NearestEvenShape(double width, double height, FrameSize limit, uint32_t sourceWidth,
+                           uint32_t sourceHeight) {
+    const uint32_t widths[] = {EvenFloor(width), EvenFloor(width) + 2};
+    const uint32_t heights[] = {EvenFloor(height), EvenFloor(height) + 2};
+    FrameSize best{std::min(widths[0], limit.width), std::min(heights[0], limit.height)};
+    double bestError = AspectError(best.width, best.height, sourceWidth, sourceHeight);
+    for (uint32_t w : widths) {
+        for (uint32_t h : heights) {
+            // Up to the next even size only from between two of them.
+            if (w > limit.width || h > limit.height || w >= width + 2 || h >= height + 2) continue;
+            const double error = AspectError(w, h, sourceWidth, sourceHeight);
+            if (error < bestError) {
+                best = FrameSize{w, h};
+                bestError = error;
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -51,20 +76,19 @@ FrameSize FitBoxOf(const ExportOptions& options) {
 FrameSize ResizedFrame(uint32_t width, uint32_t height, const ExportOptions& options) {
     const FrameSize source{width, height};
     if (width == 0 || height == 0) return source;
-    FrameSize resized = source;
     const uint32_t divisor = Divisor(options.sizeIndex);
     const FrameSize box = FitBoxOf(options);
-    if (divisor > 1) {
-        resized = FrameSize{EvenNear(static_cast<double>(width) / divisor), EvenNear(static_cast<double>(height) / divisor)};
-    } else if (box.width > 0) {
-        if (width <= box.width && height <= box.height) return source;
-        const double factor = std::min(static_cast<double>(box.width) / width, static_cast<double>(box.height) / height);
-        // Nearest even, but never past the box (a box of odd sides too).
-        resized = FrameSize{std::min(EvenNear(width * factor), EvenFloor(box.width)),
-                            std::min(EvenNear(height * factor), EvenFloor(box.height))};
-    } else {
-        return source;
+    if (divisor == 1 && box.width == 0) return source;
+    // Never past the source (an odd side goes down to even, not up) nor a
+    // box (of odd sides too).
+    FrameSize limit{EvenFloor(width), EvenFloor(height)};
+    double factor = 1.0 / divisor;
+    if (box.width > 0) {
+        if (width % 2 == 0 && height % 2 == 0 && width <= box.width && height <= box.height) return source;
+        factor = std::min({1.0, static_cast<double>(box.width) / width, static_cast<double>(box.height) / height});
+        limit = FrameSize{std::min(limit.width, EvenFloor(box.width)), std::min(limit.height, EvenFloor(box.height))};
     }
+    const FrameSize resized = NearestEvenShape(width * factor, height * factor, limit, width, height);
     // A tiny frame whose half rounds back up to its own (even) size is not
     // resized at all.
     const FrameSize even = EvenSource(width, height);

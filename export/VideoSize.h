@@ -4,8 +4,10 @@
 #include "export/ExportOptions.h"
 
 // The size of the video: the frames' own, a half or a quarter of it, or the
-// largest that fits within a box. The aspect is kept, a frame is never
-// enlarged, and both sides come out even (yuv420p's 2x2 chroma blocks).
+// largest that fits within a box. Both sides come out even (yuv420p's 2x2
+// chroma blocks), never larger than the source or the box (an odd side is
+// rounded down), and of the even sizes at hand the one nearest the source's
+// shape: the video has square pixels.
 
 // The rows of the window's Size list, in order; kSizeFitBox is the box
 // --size WxH names (ExportOptions::fitWidth x fitHeight).
@@ -22,8 +24,9 @@ struct FrameSize {
 FrameSize FitBoxOf(const ExportOptions& options);
 
 // The frames' size after the choice, for a source of width x height (both
-// known): width x height itself when nothing is resized (full, or a source
-// that fits already, or one a half of which would not be smaller).
+// known): width x height itself when nothing is resized (full, or an even
+// source that fits the box already, or one a half of which would not be
+// smaller).
 FrameSize ResizedFrame(uint32_t width, uint32_t height, const ExportOptions& options);
 
 // True when the export resizes a source of this size (an unknown size, 0,

@@ -17,9 +17,13 @@
 
 namespace {
 
-// The compression byte of the header, read before the library looks at the
-// file, so that a compression it refuses can be named. -1 when not found.
-int CompressionOf(const uint8_t* bytes, size_t size) {
+// What the header says, read before the library looks at the file: the
+// compression byte, so that a compression it refuses can be named, and
+// whether the header is whole. -1 when the header does not end, or when an
+// attribute the library takes at its size without asking is of another:
+// it reads a "tiles" of fewer than 9 bytes past its end. *headerEnd: where
+// the chunk offsets start.
+int CompressionOf(const uint8_t* bytes, size_t size, size_t* headerEnd) {
     size_t offset = 8;  // magic number and version field
     auto name = [&](std::string& out) {
         const void* end = offset < size ? std::memchr(bytes + offset, 0, size - offset) : nullptr;
@@ -29,18 +33,44 @@ int CompressionOf(const uint8_t* bytes, size_t size) {
         offset += length + 1;
         return true;
     };
+    int compression = -1;
     for (int attribute = 0; attribute < 1024; ++attribute) {
         std::string attributeName, type;
-        if (!name(attributeName) || attributeName.empty() || !name(type) || size - offset < 4) return -1;
+        if (!name(attributeName)) return -1;
+        if (attributeName.empty()) {
+            *headerEnd = offset;
+            return compression;
+        }
+        if (!name(type) || size - offset < 4) return -1;
         const uint32_t length = static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
                                 static_cast<uint32_t>(bytes[offset + 2]) << 16 |
                                 static_cast<uint32_t>(bytes[offset + 3]) << 24;
         offset += 4;
         if (length > size - offset) return -1;
-        if (attributeName == "compression" && type == "compression" && length == 1) return bytes[offset];
+        if (attributeName == "tiles" && length != 9) return -1;
+        if (compression < 0 && attributeName == "compression" && type == "compression" && length == 1)
+            compression = bytes[offset];
         offset += length;
     }
     return -1;
+}
+
+// Whether every chunk offset of a one-level tiled file is set. The library
+// rebuilds a table with an empty entry (an unfinished render) by walking the
+// chunks without looking where the file ends; such a file is damaged here.
+bool TileOffsetsSet(const uint8_t* bytes, size_t size, size_t table, const EXRHeader& header) {
+    const int64_t across = (int64_t{header.data_window.max_x} - header.data_window.min_x + header.tile_size_x) /
+                           header.tile_size_x;
+    const int64_t down = (int64_t{header.data_window.max_y} - header.data_window.min_y + header.tile_size_y) /
+                         header.tile_size_y;
+    const uint64_t tiles = static_cast<uint64_t>(across) * static_cast<uint64_t>(down);
+    if (table > size || tiles > (size - table) / 8) return false;
+    for (uint64_t t = 0; t < tiles; ++t) {
+        int64_t offset;
+        std::memcpy(&offset, bytes + table + t * 8, 8);
+        if (offset <= 0) return false;
+    }
+    return true;
 }
 
 std::wstring CompressionProblem(int compression) {
@@ -367,7 +397,8 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
         failure = FrameProblem(version.multipart ? L"a multi-part file" : L"deep pixels");
         return false;
     }
-    const int compression = CompressionOf(bytes, size);
+    size_t headerEnd = 0;
+    const int compression = CompressionOf(bytes, size, &headerEnd);
     if (compression < 0) {
         failure = FrameDamaged();
         return false;
@@ -384,6 +415,19 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
         ForgetError(error);
         failure = FrameDamaged();
         return false;
+    }
+    // The library divides by the tile size, and takes a channel of a pixel
+    // type it does not know for one of four bytes.
+    if (header.tiled && (header.tile_size_x <= 0 || header.tile_size_y <= 0)) {
+        failure = FrameDamaged();
+        return false;
+    }
+    for (int c = 0; c < header.num_channels; ++c) {
+        const int type = header.pixel_types[c];
+        if (type != TINYEXR_PIXELTYPE_UINT && type != TINYEXR_PIXELTYPE_HALF && type != TINYEXR_PIXELTYPE_FLOAT) {
+            failure = FrameDamaged();
+            return false;
+        }
     }
     if (header.tiled && header.tile_level_mode != TINYEXR_TILE_ONE_LEVEL) {
         failure = FrameProblem(L"tiles in several levels");
@@ -439,6 +483,10 @@ bool Decode(const uint8_t* bytes, size_t size, Decoded& decoded, FrameImage& fai
             return false;
         }
         return true;
+    }
+    if (header.tiled && !TileOffsetsSet(bytes, size, headerEnd, header)) {
+        failure = FrameDamaged();
+        return false;
     }
     EXRImage& image = decoded.image.image;
     // When a scanline file fails half-way, the library frees what it made by

@@ -94,7 +94,10 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
     const Case cases[] = {
         {"even_half.mp4", {even + "/bars_0001.png", "--size", "half"}, 320, 180, "yuv420p", true},
         {"odd_half.mp4", {odd + "/bars_0001.png", "--size", "half"}, 322, 180, "yuv420p", true},
-        {"odd_quarter.mp4", {odd + "/bars_0001.png", "--size", "quarter", "--alpha", "black"}, 162, 90, "yuv420p", true},
+        {"odd_quarter.mp4", {odd + "/bars_0001.png", "--size", "quarter", "--alpha", "black"}, 160, 90, "yuv420p", true},
+        // A box the odd source fits in: its odd row goes, none is added.
+        {"odd_in_its_box.mp4", {odd + "/bars_0001.png", "--size", "644x361"}, 644, 360, "yuv420p", true},
+        {"odd_in_a_large_box.mp4", {odd + "/bars_0001.png", "--size", "2000x2000"}, 644, 360, "yuv420p", true},
         {"even_fit.mp4", {even + "/bars_0001.png", "--size", "1920x1080"}, 640, 360, "yuv420p", true},
         {"odd_box_alpha.webm", {odd + "/bars_0001.png", "--size", "400x400", "--alpha", "preserve"}, 400, 224,
          "yuv420p", true},
@@ -114,10 +117,11 @@ TEST(ReviewCopy, SizesForOddAndEvenSourcesWithEveryAlphaHandling) {
         std::string err;
         ASSERT_EQ(Kadrix(words, &err), 0) << err;
         std::map<std::string, std::string> probe = Probe(video);
-        std::printf("%-22s %sx%s %s %s frames\n", c.name, probe["width"].c_str(), probe["height"].c_str(),
-                    probe["pix_fmt"].c_str(), probe["nb_read_frames"].c_str());
+        std::printf("%-22s %sx%s SAR %s %s %s frames\n", c.name, probe["width"].c_str(), probe["height"].c_str(),
+                    probe["sample_aspect_ratio"].c_str(), probe["pix_fmt"].c_str(), probe["nb_read_frames"].c_str());
         EXPECT_EQ(probe["width"], std::to_string(c.width));
         EXPECT_EQ(probe["height"], std::to_string(c.height));
+        EXPECT_EQ(probe["sample_aspect_ratio"], "1:1") << "a review copy's pixels are square";
         if (c.pixelFormat) {
             EXPECT_EQ(probe["pix_fmt"], c.pixelFormat);
         }

@@ -329,7 +329,7 @@ TEST(BurnIn, TheTextFollowsTheConversionInTheFormatTheEncoderTakes) {
         L"fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=3:x=10:y=10'";
     EXPECT_NE(BuildEncoderCommandLine(shot, options, L"o.mp4", L"ffmpeg.exe", L"", NvencPresetNames::Numbered, files)
                   .find(L"-vf \"scale=w=960:h=540:flags=lanczos:out_color_matrix=bt709:out_range=tv,format=yuv420p," +
-                        drawtext + L"\" -pix_fmt yuv420p "),
+                        drawtext + L",setsar=1\" -pix_fmt yuv420p "),
               std::wstring::npos);
 
     options.sizeIndex = kSizeFull;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -245,6 +246,55 @@ TEST(ExrFrame, DamagedFilesAreRefused) {
         const FrameImage fitted = ReadExrFrameFitted(c.bytes.data(), c.bytes.size(), 40, 30, false);
         EXPECT_FALSE(fitted.Read()) << c.what;
         EXPECT_EQ(fitted.problem, image.problem) << c.what;
+    }
+}
+
+// Files a fuzzer made, each of which once reached a fault in the library
+// (a division by zero, reads past the file's bytes, a channel of no known
+// type drawn as a picture, an empty tile offset that sent it walking the
+// chunks past the end): refused as damaged on both ways in, with the
+// sanitizers watching. Beside them a real tiled file whose tile description
+// is cut to 2 bytes and the header closed properly after it.
+TEST(ExrFrame, FilesThatOnceBrokeTheLibraryAreRefusedAsDamaged) {
+    REQUIRE_EXR_FIXTURES();
+    const char* folder = std::getenv("KADRIX_DAMAGED_EXR");
+    ASSERT_NE(folder, nullptr) << "run through ctest, which names the folder of damaged files";
+    auto file = [folder](const std::string& name) {
+        std::ifstream in(std::string(folder) + "/" + name, std::ios::binary);
+        EXPECT_TRUE(in) << name << " is missing";
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<uint8_t> shortTiles = Fixture("tiled_zip.exr");
+    const std::string tiles("tiles\0tiledesc\0", 15);
+    const size_t at = static_cast<size_t>(std::search(shortTiles.begin(), shortTiles.end(), tiles.begin(), tiles.end()) -
+                                          shortTiles.begin());
+    ASSERT_LT(at + 15 + 4 + 9, shortTiles.size());
+    shortTiles[at + 15] = 2;
+    shortTiles.erase(shortTiles.begin() + static_cast<std::ptrdiff_t>(at + 15 + 4 + 2),
+                     shortTiles.begin() + static_cast<std::ptrdiff_t>(at + 15 + 4 + 9));
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"tile-width-zero.exr", file("tile-width-zero.exr")},
+        {"tiled-none-tile-past-end.exr", file("tiled-none-tile-past-end.exr")},
+        {"tiles-attribute-2-bytes.exr", file("tiles-attribute-2-bytes.exr")},
+        {"pixel-type-unknown.exr", file("pixel-type-unknown.exr")},
+        {"tile-offset-zero.exr", file("tile-offset-zero.exr")},
+        {"a whole header with a tile description of 2 bytes", shortTiles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        // A copy of exactly the file's size: a read past its end is then
+        // past the memory's end, where the sanitizer sees it.
+        const std::vector<uint8_t> bytes(c.bytes);
+        const FrameImage image = Read(bytes);
+        EXPECT_TRUE(image.damaged);
+        EXPECT_EQ(image.problem, L"damaged or cut short");
+        const FrameImage fitted = ReadExrFrameFitted(bytes.data(), bytes.size(), 40, 30, false);
+        EXPECT_TRUE(fitted.damaged);
+        EXPECT_EQ(fitted.problem, L"damaged or cut short");
     }
 }
 

@@ -16,3 +16,13 @@ if(KADRIX_CLANGXX)
     USES_TERMINAL
     VERBATIM)
 endif()
+
+# libFuzzer over the EXR reader, never part of the tests:
+#   cmake --build BUILD --target fuzz_exr_frame
+if(KADRIX_CLANGXX)
+  add_custom_target(fuzz_exr_frame
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/native/fuzz/run-exr-fuzz ${CMAKE_BINARY_DIR} 60
+    USES_TERMINAL
+    VERBATIM)
+  add_dependencies(fuzz_exr_frame kadrix_make_exr_fixtures)
+endif()

@@ -32,10 +32,14 @@ TEST(VideoSize, KeepsTheAspectNeverEnlargesAndGivesEvenSides) {
         {641, 361, Sized(kSizeHalf), 320, 180},
         {641, 361, Sized(kSizeQuarter), 160, 90},
         {642, 362, Sized(kSizeHalf), 322, 182},
+        // Of the even sides around a quarter (161 x 90.25), the pair nearest
+        // the source's shape, not each side rounded on its own (162 x 90).
+        {644, 361, Sized(kSizeQuarter), 160, 90},
+        {2048, 858, Sized(kSizeHalf), 1024, 430},
         // A full-size odd source stays as it is (padding makes it even).
         {641, 361, Sized(kSizeFull), 641, 361},
-        // Boxes: the side that reaches the box decides; a frame inside the
-        // box keeps its size.
+        // Boxes: the side that reaches the box decides; an even frame inside
+        // the box keeps its size, an odd one loses its odd row or column.
         {4096, 2160, Sized(kSizeFit1080), 1920, 1012},
         {3840, 2160, Sized(kSizeFit720), 1280, 720},
         {1280, 720, Sized(kSizeFit1080), 1280, 720},
@@ -43,6 +47,11 @@ TEST(VideoSize, KeepsTheAspectNeverEnlargesAndGivesEvenSides) {
         {1081, 1921, Sized(kSizeFit1080), 608, 1080},
         {7680, 4320, Sized(kSizeFit2160), 3840, 2160},
         {1280, 720, Sized(kSizeFit2160), 1280, 720},
+        {4096, 1716, Sized(kSizeFit1080), 1920, 804},
+        {1001, 563, Sized(kSizeFitBox, 1001, 563), 1000, 562},
+        {1001, 563, Sized(kSizeFitBox, 2000, 2000), 1000, 562},
+        {1001, 563, Sized(kSizeFit1080), 1000, 562},
+        {1920, 1081, Sized(kSizeFit1080), 1918, 1080},
         // A box of odd sides is never overstepped.
         {2000, 1000, Sized(kSizeFitBox, 1001, 1001), 1000, 500},
         {800, 600, Sized(kSizeFitBox, 640, 640), 640, 480},
@@ -62,8 +71,13 @@ TEST(VideoSize, KeepsTheAspectNeverEnlargesAndGivesEvenSides) {
         if (resized) {
             EXPECT_EQ(size.width % 2, 0u);
             EXPECT_EQ(size.height % 2, 0u);
-            EXPECT_LE(size.width, c.width + c.width % 2);
-            EXPECT_LE(size.height, c.height + c.height % 2);
+            EXPECT_LE(size.width, c.width);
+            EXPECT_LE(size.height, c.height);
+            const FrameSize box = FitBoxOf(c.options);
+            if (box.width > 0) {
+                EXPECT_LE(size.width, box.width);
+                EXPECT_LE(size.height, box.height);
+            }
         }
     }
 }
@@ -107,27 +121,29 @@ TEST(VideoSize, OneScaleResizesAndConvertsWithEveryAlphaHandling) {
     };
     const Case cases[] = {
         {"opaque", 1920, 1080, kAlphaIgnore, kFormatMp4, kSizeHalf,
-         L"-vf \"scale=w=960:h=540:flags=lanczos:out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
+         L"-vf \"scale=w=960:h=540:flags=lanczos:out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuv420p"},
         {"odd source: no padding once resized", 641, 361, kAlphaBlack, kFormatMp4, kSizeHalf,
-         L"-vf \"scale=w=320:h=180:flags=lanczos:out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
+         L"-vf \"scale=w=320:h=180:flags=lanczos:out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuv420p"},
+        {"odd source inside the box: rounded down, not padded", 1001, 563, kAlphaIgnore, kFormatMp4, kSizeFit1080,
+         L"-vf \"scale=w=1000:h=562:flags=lanczos:out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuv420p"},
         {"odd source at full size: padded as before", 641, 361, kAlphaIgnore, kFormatMp4, kSizeFull,
          L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
         {"a source inside the box", 1280, 720, kAlphaIgnore, kFormatMp4, kSizeFit1080,
          L"-vf \"scale=out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
         {"white background: blended at full size, then scaled once", 1920, 1080, kAlphaWhite, kFormatMp4, kSizeQuarter,
          L"-filter_complex \"color=white:s=1920x1080:r=24[bg];[bg][0:v]overlay=shortest=1:format=rgb,"
-         L"scale=w=480:h=270:flags=lanczos:out_color_matrix=bt709:out_range=tv,format=yuv420p\""},
+         L"scale=w=480:h=270:flags=lanczos:out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=1\""},
         {"ProRes keeps alpha", 4096, 2160, kAlphaPreserve, kFormatMov, kSizeFit1080,
-         L"-vf \"scale=w=1920:h=1012:flags=lanczos:out_color_matrix=bt709:out_range=tv\""},
+         L"-vf \"scale=w=1920:h=1012:flags=lanczos:out_color_matrix=bt709:out_range=tv,setsar=1\""},
         {"VP9 keeps alpha", 1920, 1080, kAlphaPreserve, kFormatWebm, kSizeHalf,
-         L"-vf \"scale=w=960:h=540:flags=lanczos:out_color_matrix=bt709:out_range=tv\" -pix_fmt yuva420p"},
+         L"-vf \"scale=w=960:h=540:flags=lanczos:out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuva420p"},
         {"unknown size: FFmpeg's own arithmetic", 0, 0, kAlphaIgnore, kFormatMp4, kSizeHalf,
          L"-vf \"scale=w='max(2,trunc(iw/4+0.5)*2)':h='max(2,trunc(ih/4+0.5)*2)':flags=lanczos:"
-         L"out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
+         L"out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuv420p"},
         {"unknown size in a box", 0, 0, kAlphaIgnore, kFormatMp4, kSizeFit720,
          L"-vf \"scale=w='max(2,trunc(iw*min(1,min(1280/iw,720/ih))/2)*2)':"
          L"h='max(2,trunc(ih*min(1,min(1280/iw,720/ih))/2)*2)':flags=lanczos:"
-         L"out_color_matrix=bt709:out_range=tv\" -pix_fmt yuv420p"},
+         L"out_color_matrix=bt709:out_range=tv,setsar=1\" -pix_fmt yuv420p"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,7 +30,7 @@ inline std::string VideoPath(const std::string& name) {
 inline std::map<std::string, std::string> Probe(const std::string& path) {
     const std::string out = Capture(
         "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-        "stream=codec_name,pix_fmt,width,height,r_frame_rate,avg_frame_rate,nb_read_frames:stream_tags"
+        "stream=codec_name,pix_fmt,width,height,sample_aspect_ratio,r_frame_rate,avg_frame_rate,nb_read_frames:stream_tags"
         ":format=format_name -of default=noprint_wrappers=1 '" + path + "' 2>/dev/null");
     std::map<std::string, std::string> fields;
     std::istringstream lines(out);

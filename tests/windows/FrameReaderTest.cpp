@@ -30,6 +30,13 @@ std::wstring Fixture(const std::string& name) {
     return Environment(L"KADRIX_EXR_FIXTURES") + L"\\" + std::wstring(name.begin(), name.end());
 }
 
+// "damaged\\name": one of the damaged files kept in the repository.
+std::wstring FixtureOrDamaged(const std::string& name) {
+    const std::string damaged = "damaged\\";
+    if (name.rfind(damaged, 0) != 0) return Fixture(name);
+    return Environment(L"KADRIX_DAMAGED_EXR") + L"\\" + std::wstring(name.begin() + damaged.size(), name.end());
+}
+
 // FFmpeg's own picture of a frame at its full size, 16 bits a channel (its
 // EXR decoder's own depth), read with the export's input options.
 bool DecodeWithFfmpeg(const std::wstring& frame, int width, int height, std::string& rgba, std::string& why) {
@@ -116,11 +123,17 @@ TEST(FrameReaders, WhatTheReaderDeclinesGoesToFfmpegAndWhatNeitherReadsIsNamed) 
         // pass for a whole one, so it goes to no other decoder.
         {"view\\view_0003.exr", false, false, L"damaged or cut short"},
         {"no_such_frame.exr", false, false, L"the file is missing"},
+        // Files that once broke the reader's library, kept in the repository.
+        {"damaged\\tile-width-zero.exr", false, false, L"damaged or cut short"},
+        {"damaged\\tiled-none-tile-past-end.exr", false, false, L"damaged or cut short"},
+        {"damaged\\tiles-attribute-2-bytes.exr", false, false, L"damaged or cut short"},
+        {"damaged\\pixel-type-unknown.exr", false, false, L"damaged or cut short"},
+        {"damaged\\tile-offset-zero.exr", false, false, L"damaged or cut short"},
     };
     std::vector<PreviewDecodeRequest> batch;
     for (const auto& c : cases) {
         PreviewDecodeRequest request;
-        request.framePath = Fixture(c.name);
+        request.framePath = FixtureOrDamaged(c.name);
         request.encoderPath = Environment(L"KADRIX_TEST_FFMPEG");
         request.panelWidth = 200;
         request.panelHeight = 150;
