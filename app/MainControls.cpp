@@ -287,6 +287,13 @@ void FitRangeFields() {
     if (!window) return;
     RECT client;
     GetClientRect(window, &client);
+    // Most sequences keep the fields as they are; a whole-window repaint on
+    // every load would only flicker.
+    const ControlRect wanted = ComputeMainLayout(client.right, client.bottom, mainDpi, RangeTextWidth()).rangeEndEdit;
+    RECT now;
+    GetWindowRect(rangeEndEdit, &now);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == wanted.x && now.right - now.left == wanted.width) return;
     LayoutMainWindow(client.right, client.bottom);
     InvalidateRect(window, nullptr, TRUE);
 }

@@ -233,9 +233,10 @@ TEST_F(ThemeTest, EveryThemeRepaintsTheMainWindowOptionsAndThePopupAtOnce) {
     KeepPicture(popup, L"done_popup");
 }
 
-// The theme outlives the Options window and reaches the settings file when
-// the program closes, not before. Keeps a picture of each theme.
-TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
+// The theme outlives the Options window and reaches the settings file as
+// soon as it is chosen (a missing key reads as Dark). Keeps a picture of
+// each theme.
+TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedAtOnce) {
     auto app = OpenFrames();
     ASSERT_TRUE(app);
     ASSERT_TRUE(app->Type(kRangeStartEdit, L"61"));
@@ -257,6 +258,7 @@ TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
         }
         ASSERT_TRUE(PressDialogButton(options, IDOK));
         ASSERT_TRUE(Closes(options));
+        EXPECT_EQ(ReadSetting(L"theme", 0), theme);
         for (const auto& sight : sights) {
             Screenshot shot;
             const std::string wrong = ShowsPalette(sight, palette, &shot);
@@ -264,7 +266,6 @@ TEST_F(ThemeTest, ChosenThemeStaysAfterOptionsClosesAndIsSavedOnClose) {
         }
         KeepPicture(app->Handle(), L"main_" + Lowercase(palette.name));
     }
-    EXPECT_EQ(ReadSetting(L"theme", -1), -1) << "the theme was saved before the program closed";
     PostMessageW(app->Handle(), WM_CLOSE, 0, 0);
     ASSERT_EQ(first_.WaitForExit(kStateTimeoutMs).value_or(12345), 0u);
     EXPECT_EQ(ReadSetting(L"theme"), 3);
