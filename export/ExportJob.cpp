@@ -157,26 +157,48 @@ std::vector<int64_t> HeldTimesOf(const SequenceRecord& sequence, const ExportSpa
     return HeldFrameTimesOf(sequence, span);
 }
 
-// FFmpeg's merged output of one more run, as it comes, into tally; the run
-// is published like the export's, so a Cancel ends it too.
-void RunNamingPass(const std::wstring& commandLine, DecodedFrameTally& tally) {
+struct EncoderEnd {
+    bool pipeMade = false;
+    bool started = false;
+    DWORD startError = ERROR_SUCCESS;
+    DWORD exitCode = 1;
+};
+
+// commandLine started hidden, its output and errors together into a pipe
+// whose read end comes back in readEnd (the caller owns process's handles).
+EncoderEnd StartIntoPipe(const std::wstring& commandLine, ScopedHandle& readEnd, PROCESS_INFORMATION& process) {
+    EncoderEnd end;
     SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    ScopedHandle readEnd;
     ScopedHandle writeEnd;
-    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return;
+    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return end;
+    end.pipeMade = true;
+    // Only the write end goes to FFmpeg; an inherited read end would keep
+    // the pipe open after FFmpeg exits.
     SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdOutput = writeEnd.Get();
     startup.hStdError = writeEnd.Get();
-    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
-    writable.push_back(L'\0');
-    PROCESS_INFORMATION process = {};
-    const BOOL started = CreateBoundProcess(writable.data(), startup, process);
+    startup.hStdInput = nullptr;
+
+    std::vector<wchar_t> writableCommand(commandLine.begin(), commandLine.end());
+    writableCommand.push_back(L'\0');
+    end.started = CreateBoundProcess(writableCommand.data(), startup, process) != FALSE;
+    end.startError = end.started ? ERROR_SUCCESS : GetLastError();
+    // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
     writeEnd.Close();
-    if (!started) return;
+    return end;
+}
+
+// FFmpeg's merged output of one more run, as it comes, into tally; the run
+// is published like the export's, so a Cancel ends it too.
+void RunNamingPass(const std::wstring& commandLine, DecodedFrameTally& tally) {
+    ScopedHandle readEnd;
+    PROCESS_INFORMATION process = {};
+    if (!StartIntoPipe(commandLine, readEnd, process).started) return;
     ScopedHandle processHandle(process.hProcess);
     ScopedHandle threadHandle(process.hThread);
     PublishProcess(processHandle.Get());
@@ -217,41 +239,12 @@ NamedFrames NameUndecodedFrames(const ExportWork& work) {
     return {FramesNamedBy(tally, work.spanPaths, work.spanNumbers), tally.PlacesWithoutFrame()};
 }
 
-struct EncoderEnd {
-    bool pipeMade = false;
-    bool started = false;
-    DWORD startError = ERROR_SUCCESS;
-    DWORD exitCode = 1;
-};
-
 // One run of the job's command line, its output read into transcript (the
 // progress posted to the window) until FFmpeg ends or a cancel comes.
 EncoderEnd Encode(const ExportWork& work, FfmpegTranscript& transcript, int64_t& finalFrames) {
-    EncoderEnd end;
-    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     ScopedHandle readEnd;
-    ScopedHandle writeEnd;
-    if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return end;
-    end.pipeMade = true;
-    // Only the write end goes to FFmpeg; an inherited read end would keep
-    // the pipe open after FFmpeg exits.
-    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    startup.hStdOutput = writeEnd.Get();
-    startup.hStdError = writeEnd.Get();
-    startup.hStdInput = nullptr;
-
-    std::vector<wchar_t> writableCommand(work.commandLine.begin(), work.commandLine.end());
-    writableCommand.push_back(L'\0');
     PROCESS_INFORMATION process = {};
-    end.started = CreateBoundProcess(writableCommand.data(), startup, process) != FALSE;
-    end.startError = end.started ? ERROR_SUCCESS : GetLastError();
-    // Closed at once so that ReadFile sees the end as soon as FFmpeg exits.
-    writeEnd.Close();
+    EncoderEnd end = StartIntoPipe(work.commandLine, readEnd, process);
     if (!end.started) return end;
     ScopedHandle processHandle(process.hProcess);
     ScopedHandle threadHandle(process.hThread);
