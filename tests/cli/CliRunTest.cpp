@@ -306,6 +306,22 @@ TEST_F(KadrixBinary, DryRunPrintsACommandAShellRunsAsIs) {
     EXPECT_EQ(video["r_frame_rate"], "24000/1001");
 }
 
+// Reads the child's stdout until text has come (or 60 s went by); what was read.
+std::string ReadUntil(Child& child, const std::string& text) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Contains(seen, text) && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd = {child.out, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char buffer[512];
+            const ssize_t n = read(child.out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    return seen;
+}
+
 TEST_F(KadrixBinary, ExitCodesForEveryKindOfEnding) {
     const std::string out = FreshFolder("codes");
     const std::string old = out + "/old.mp4";
@@ -372,17 +388,7 @@ TEST_F(KadrixBinary, StopSignalsEndFfmpegAndKeepTheOldOutput) {
         ASSERT_GT(child.pid, 0);
 
         // Its progress line says the export is under way.
-        std::string seen;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Contains(seen, "progress 25% frame 12/48\n") && std::chrono::steady_clock::now() < deadline) {
-            pollfd fd = {child.out, POLLIN, 0};
-            if (poll(&fd, 1, 100) > 0) {
-                char buffer[512];
-                const ssize_t n = read(child.out, buffer, sizeof buffer);
-                if (n <= 0) break;
-                seen.append(buffer, static_cast<size_t>(n));
-            }
-        }
+        const std::string seen = ReadUntil(child, "progress 25% frame 12/48\n");
         ASSERT_TRUE(Contains(seen, "progress 25% frame 12/48\n"))
             << "waited 60 s for kadrix's progress line \"progress 25% frame 12/48\"; it printed \"" << seen << "\"";
         ASSERT_FALSE(EncodersWorkingIn(out).empty()) << "no FFmpeg to stop";
@@ -487,23 +493,13 @@ TEST_F(KadrixBinary, KillingKadrixOutrightEndsItsFfmpeg) {
     Child child = Start({long_frames + "/long_0001.png", "-o", out + "/v.mp4", "--codec", "h265", "--preset",
                          "veryslow"});
     ASSERT_GT(child.pid, 0);
-    std::string seen;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Contains(seen, "progress ") && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd = {child.out, POLLIN, 0};
-        if (poll(&fd, 1, 100) > 0) {
-            char buffer[512];
-            const ssize_t n = read(child.out, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, static_cast<size_t>(n));
-        }
-    }
+    std::string seen = ReadUntil(child, "progress ");
     ASSERT_TRUE(Contains(seen, "progress ")) << seen;
     ASSERT_FALSE(EncodersWorkingIn(out).empty()) << "no FFmpeg to outlive kadrix";
 
     kill(child.pid, SIGKILL);  // no handler runs, nothing is cleaned up by kadrix
     Wait(child, seen);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<std::string> left = EncodersWorkingIn(out);
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -644,22 +640,6 @@ TEST_F(KadrixBinary, MissingFramesAreNamedAndSkippedHeldOrRefused) {
     const std::string help = RunKadrix({"--help"}).out;
     EXPECT_TRUE(Contains(help, "--missing M")) << help;
     EXPECT_TRUE(Contains(help, "  5    frames are missing from the range and --missing fail was given")) << help;
-}
-
-// Reads the child's stdout until text has come (or 60 s went by); what was read.
-std::string ReadUntil(Child& child, const std::string& text) {
-    std::string seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Contains(seen, text) && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd = {child.out, POLLIN, 0};
-        if (poll(&fd, 1, 100) > 0) {
-            char buffer[512];
-            const ssize_t n = read(child.out, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    return seen;
 }
 
 // A farm job whose frame variable is unset passes an empty word; the
