@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include "export/SoundTrack.h"
 
 // The export choices as the window's drop-down lists hold them: seven table
@@ -27,6 +28,9 @@ struct ExportOptions {
     int32_t fitWidth = 0;
     int32_t fitHeight = 0;
     int32_t burnInIndex = 0;
+    // The EXR layer the video shows, by its full name (UTF-8, as the file
+    // names it); empty for the one each file shows by default.
+    std::string exrLayer;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,

@@ -1,6 +1,7 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   view/ExrBlocks.cpp
   view/ExrFrame.cpp
+  view/ExrPicture.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
   view/FrameScratch.cpp

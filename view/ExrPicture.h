@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An OpenEXR frame at its full size, as the video is made from it: the same
+// picture the preview shows (the channels, the sRGB curve, the clipping to
+// 0..1, the display window), kept at 16 bits a channel so that nothing is
+// lost before the encoder. rgba holds 4 values a pixel, rows from the top:
+// red, green and blue on the sRGB curve, alpha straight (65535 where the
+// file has none). problem and damaged as FrameImage has them.
+struct ExrPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool hasAlpha = false;
+    std::vector<uint16_t> rgba;
+    std::wstring problem;
+    bool damaged = false;
+
+    bool Read() const { return problem.empty() && !rgba.empty(); }
+};
+
+// layer: the full name of the layer to show (as ExrLayers names it); empty
+// for the one a file shows by default. A named layer the file does not hold
+// makes the frame damaged: a sequence's frames hold the same layers.
+ExrPicture ReadExrPicture(const uint8_t* bytes, size_t size, const std::string& layer = std::string());
+
+// The layers a file offers, by their full names (e.g. "ViewLayer.Combined"),
+// in the file's order: every one with R, G and B or a Y. Empty when the
+// file cannot be read or offers only one.
+std::vector<std::string> ExrLayers(const uint8_t* bytes, size_t size);
