@@ -515,7 +515,8 @@ PictureRows RowsOf(Decoded& decoded) {
 
 }  // namespace
 
-FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
+FrameImage ReadExrFrame(const uint8_t* bytes, size_t size, const std::string& layer) {
+    if (!layer.empty()) return FrameDamaged();
     Decoded decoded;
     FrameImage frame;
     if (!Decode(bytes, size, decoded, frame)) return frame;
@@ -530,7 +531,8 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size) {
 }
 
 FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWidth, int32_t panelHeight,
-                              bool dropAlpha) {
+                              bool dropAlpha, const std::string& layer) {
+    if (!layer.empty()) return FrameDamaged();
     Decoded decoded;
     FrameImage frame;
     if (!Decode(bytes, size, decoded, frame)) return frame;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "view/FrameImage.h"
 
@@ -13,7 +14,9 @@
 // PIZ compression and half or float channels are read; for anything else, or
 // a damaged file, problem names the reason (the compression, when that is
 // it). Any bytes at all are safe to pass.
-FrameImage ReadExrFrame(const uint8_t* bytes, size_t size);
+// layer: the full name of the layer to show (see view/ExrPicture.h); empty
+// for the file's own choice.
+FrameImage ReadExrFrame(const uint8_t* bytes, size_t size, const std::string& layer = std::string());
 
 // The same picture fitted into a panel of panelWidth x panelHeight as the
 // preview places it (FitImageInPanel) and resampled as ResampleArgb does,
@@ -21,4 +24,4 @@ FrameImage ReadExrFrame(const uint8_t* bytes, size_t size);
 // between. imageWidth x imageHeight is the full size; no pixels and no
 // problem when the panel has no room.
 FrameImage ReadExrFrameFitted(const uint8_t* bytes, size_t size, int32_t panelWidth, int32_t panelHeight,
-                              bool dropAlpha);
+                              bool dropAlpha, const std::string& layer = std::string());
