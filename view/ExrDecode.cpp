@@ -355,10 +355,9 @@ bool DecodeExr(const uint8_t* bytes, size_t size, const std::string& layerName, 
         if (shared) continue;
         decoded.storage.push_back(std::make_unique<ScratchBlock>(samples * BytesOf(decoded.type[k])));
         if (!decoded.storage.back()->Data()) return fail(L"too large to preview", false);
+        // Not cleared: the chunks cover the data window, and a frame with
+        // one that does not decode is refused, never shown.
         planes[k] = decoded.storage.back()->Data();
-        // What a chunk that is missing from the file leaves is never seen:
-        // the frame is then refused. Still, nothing undefined is read.
-        std::memset(planes[k], 0, samples * BytesOf(decoded.type[k]));
         decoded.plane[k] = planes[k];
     }
 
