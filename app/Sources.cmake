@@ -9,6 +9,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/KeyFilter.cpp
   app/KeyboardRules.cpp
   app/MainLayout.cpp
+  app/LayerMemory.cpp
   app/MissingFrameTexts.cpp
   app/ProgressEstimate.cpp
   app/WindowTexts.cpp

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "export/BurnIn.h"
@@ -121,6 +123,15 @@ PathKind KindOfPath(const std::wstring& path) {
 std::wstring AbsolutePath(const std::wstring& path) {
     if (!path.empty() && path[0] == L'/') return WithoutDotComponents(path);
     return WithoutDotComponents(CurrentFolder() + L"/" + path);
+}
+
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::ifstream file(Bytes(path), std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) bytes.clear();
+    return !file.bad();
 }
 
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
