@@ -32,6 +32,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/MainWindow.cpp
   app/EncoderProbe.cpp
   app/SoundChoice.cpp
+  app/LayerList.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES
   app/Main.cpp

@@ -68,6 +68,9 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(cli_tests PROPERTIES
     ENVIRONMENT "KADRIX_CLI=$<TARGET_FILE:kadrix>;KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/cli-test-output"
     TIMEOUT 900)
+  if(COMMAND kadrix_needs_layer_frames)
+    kadrix_needs_layer_frames(cli_tests)
+  endif()
 endif()
 
 if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
