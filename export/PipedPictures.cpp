@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "export/ExportTexts.h"
 #include "sequence/FrameName.h"
 
 namespace {
@@ -103,6 +104,11 @@ std::vector<UndecodedFrame> UnreadFramesNamed(const std::vector<UnreadFrame>& un
         frames.push_back(named);
     }
     return frames;
+}
+
+std::wstring NoFrameReadTextOf(const std::vector<UnreadFrame>& unread, const std::vector<std::wstring>& spanPaths) {
+    if (unread.empty() || unread.front().position >= spanPaths.size()) return NoFrameReadText(L"?", L"not read");
+    return NoFrameReadText(FileNameOf(spanPaths[unread.front().position]), unread.front().problem);
 }
 
 SequenceRecord SequenceAtPictureSize(const SequenceRecord& sequence, int32_t width, int32_t height) {

@@ -78,6 +78,10 @@ std::vector<UndecodedFrame> UnreadFramesNamed(const std::vector<UnreadFrame>& un
                                               const std::vector<std::wstring>& spanPaths,
                                               const std::vector<int64_t>& spanNumbers);
 
+// The failure when no frame of the span can be read (FFmpeg is not started):
+// the first frame named with its reason.
+std::wstring NoFrameReadTextOf(const std::vector<UnreadFrame>& unread, const std::vector<std::wstring>& spanPaths);
+
 // A copy of a sequence for a piped export, its picture size the pictures'
 // own (the size the encoder's filters are worked out for).
 SequenceRecord SequenceAtPictureSize(const SequenceRecord& sequence, int32_t width, int32_t height);
