@@ -27,6 +27,11 @@ bool PipesPictures(const SequenceRecord& sequence) {
     return false;
 }
 
+RawPictureInput PipedInputShown(const SequenceRecord& sequence) {
+    if (!PipesPictures(sequence) || sequence.imageWidth == 0 || sequence.imageHeight == 0) return {};
+    return {static_cast<int32_t>(sequence.imageWidth), static_cast<int32_t>(sequence.imageHeight)};
+}
+
 PictureFeed::PictureFeed(DecodeAhead& pictures, size_t positions, std::vector<int64_t> frameTimes)
     : pictures_(pictures), positions_(positions), frameTimes_(std::move(frameTimes)) {}
 

@@ -27,6 +27,11 @@ struct RawPictureInput {
     bool Piped() const { return width > 0 && height > 0; }
 };
 
+// The raw input a piped export of sequence would have, at the size its
+// first frame was probed at, for showing the command before any frame is
+// decoded; not Piped() for a sequence whose frames FFmpeg reads.
+RawPictureInput PipedInputShown(const SequenceRecord& sequence);
+
 // A frame of the span that could not be shown: its place in the span and why.
 struct UnreadFrame {
     size_t position = 0;
