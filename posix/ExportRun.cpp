@@ -350,11 +350,6 @@ struct RunRecord {
 // How many pictures are decoded ahead of the one being written.
 const size_t kPicturesAhead = 3;
 
-std::wstring FileNameOf(const std::wstring& path) {
-    const size_t slash = path.rfind(L'/');
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 // A frame file's picture, as the preview reads it.
 ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer) {
     ExrPicture picture;
@@ -392,9 +387,7 @@ ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& op
     PictureFeed feed(pictures, spanPaths.size(), frameTimes);
     if (!feed.Prime()) {
         if (cancel.load()) return Cancelled(result);
-        const std::vector<UnreadFrame>& unread = feed.Unread();
-        result.message = NoFrameReadText(unread.empty() ? std::wstring() : FileNameOf(spanPaths.front()),
-                                         unread.empty() ? std::wstring() : unread.front().problem);
+        result.message = NoFrameReadTextOf(feed.Unread(), spanPaths);
         return result;
     }
     const SequenceRecord sized = SequenceAtPictureSize(sequence, feed.Width(), feed.Height());
