@@ -136,10 +136,13 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
 
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
-    namesFrameList = NeedsFrameList(sequence, options, kPosixPaths);
+    // Piped pictures (at the size the first frame's header gives) need no list.
+    const RawPictureInput raw = PipedInputShown(sequence);
+    namesFrameList = !raw.Piped() && NeedsFrameList(sequence, options, kPosixPaths);
     const std::wstring frameList = namesFrameList ? FrameListNameShown() : L"";
     return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/',
-                                                        NvencPresetNames::Numbered, BurnInShown(sequence, options)));
+                                                        NvencPresetNames::Numbered, BurnInShown(sequence, options),
+                                                        raw));
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {

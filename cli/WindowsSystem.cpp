@@ -122,10 +122,12 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
 
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
-    namesFrameList = NeedsFrameList(sequence, options);
+    // Piped pictures (at the size the first frame's header gives) need no list.
+    const RawPictureInput raw = PipedInputShown(sequence);
+    namesFrameList = !raw.Piped() && NeedsFrameList(sequence, options);
     const std::wstring frameList = namesFrameList ? FrameListPath() : L"";
     return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList, NvencPresetNames::Numbered,
-                                   BurnInShown(sequence, options));
+                                   BurnInShown(sequence, options), raw);
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {
