@@ -10,7 +10,7 @@
 #include "app/LayerMemory.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
-#include "export/ExrLayerChoice.h"
+#include "export/ExrLayerNames.h"
 #include "export/ExtendedLengthPath.h"
 #include "export/Utf8Text.h"
 #include "view/ExrPicture.h"
@@ -62,10 +62,10 @@ std::vector<std::string> FirstFrameLayers() {
     return bytes.empty() ? std::vector<std::string>() : ExrLayers(bytes.data(), bytes.size());
 }
 
-// The list's row as the layer the preview and export are asked for: the
-// default row asks for none, so that its pictures are the file's own.
+// The list's row as the layer the preview and export are asked for: always
+// by its name, so that the row shown and the picture cannot disagree.
 std::string LayerOfRow(int row) {
-    if (row < 0 || row >= static_cast<int>(layers.size()) || row == defaultRow) return std::string();
+    if (row < 0 || row >= static_cast<int>(layers.size())) return std::string();
     return layers[static_cast<size_t>(row)];
 }
 
@@ -77,7 +77,7 @@ void FitDroppedWidth() {
     {
         SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(layerCombo, WM_GETFONT, 0, 0)));
         for (const std::string& layer : layers) {
-            const std::wstring text = WideFromUtf8(ShownLayerName(layer));
+            const std::wstring text = WideFromUtf8(layer);
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
             widest = std::max(widest, static_cast<int>(size.cx));
@@ -108,7 +108,7 @@ void ShowSequenceLayers() {
     defaultRow = DefaultLayerIndex(layers);
     SendMessageW(layerCombo, CB_RESETCONTENT, 0, 0);
     for (const std::string& layer : layers) {
-        const std::wstring text = WideFromUtf8(ShownLayerName(layer));
+        const std::wstring text = WideFromUtf8(layer);
         SendMessageW(layerCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     // A layer chosen earlier that the frames no longer hold (rendered again
@@ -130,8 +130,11 @@ void ShowSequenceLayers() {
 }
 
 void OnLayerChosen() {
-    const std::string now = LayerOfRow(ComboSelection(layerCombo));
-    memory.Remember(currentSequence, now);
+    const int row = ComboSelection(layerCombo);
+    const std::string now = LayerOfRow(row);
+    // The default row is remembered as no choice: the file's own default,
+    // should the next render of the sequence change it.
+    memory.Remember(currentSequence, row == defaultRow ? std::string() : now);
     if (now == chosen) return;
     chosen = now;
     // The frames decoded so far show the other layer.

@@ -10,7 +10,7 @@
 #include "cli/CliSystem.h"
 #include "cli/CliTexts.h"
 #include "export/EncoderDiscovery.h"
-#include "export/ExrLayerChoice.h"
+#include "export/ExrLayerNames.h"
 #include "export/ExportFrames.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"

@@ -1,6 +1,6 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   export/ExportOptions.cpp
-  export/ExrLayerChoice.cpp
+  export/ExrLayerNames.cpp
   export/ExportFrames.cpp
   export/EncoderCommandLine.cpp
   export/FrameListText.cpp

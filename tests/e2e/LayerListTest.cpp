@@ -1,5 +1,5 @@
-// A multilayer EXR sequence (ViewLayer.Combined and ViewLayer.Depth, written
-// by the OpenEXR library: tests/layer-frames) offers its layers in the Layer
+// A multilayer EXR sequence (ViewLayer.Combined and a grey ViewLayer.Depth,
+// written by the OpenEXR library: tests/layer-frames) offers its layers in the Layer
 // list beside the summary. A layer picked by keyboard shows in the preview
 // and is the one exported (its video is checked by tests/probe); the choice
 // comes back with its sequence; a sequence without layers has no list.
@@ -148,7 +148,7 @@ TEST_F(LayerListTest, TheListIsThemedLikeTheOtherLists) {
         ASSERT_TRUE(app);
         ASSERT_TRUE(WaitUntil([&] { return app->Visible(kLayerCombo); }, kStateTimeoutMs)) << "no Layer list";
         const Screenshot layer = CaptureClientSettled(app->Control(kLayerCombo));
-        const Screenshot fps = CaptureClient(app->Control(kFpsCombo));
+        const Screenshot fps = CaptureClientSettled(app->Control(kFpsCombo));
         ASSERT_FALSE(layer.Empty());
         ASSERT_FALSE(fps.Empty());
         const uint32_t layerField = Paper(layer), fpsField = Paper(fps);

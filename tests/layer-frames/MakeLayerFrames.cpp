@@ -1,8 +1,9 @@
 // A short multilayer EXR sequence as a 3D package's multilayer output writes
-// it with the OpenEXR library: ViewLayer.Combined.R/G/B/A and
-// ViewLayer.Depth.Z, two pictures nothing else shares. The Combined layer is
-// warm, red falling and blue rising from top to bottom; the depth is grey,
-// rising from left to right. Made into the build folder before the tests that
+// it with the OpenEXR library: ViewLayer.Combined.R/G/B/A beside a depth
+// pass, two pictures nothing else shares. The Combined layer is warm, red
+// falling and blue rising from top to bottom; the depth is grey, rising from
+// left to right. The depth is kept as a luminance (ViewLayer.Depth.Y): the
+// reader offers layers with colour or a Y, and a lone Z is neither. Made into the build folder before the tests that
 // read it run (never committed).
 // Usage: kadrix_make_layer_frames FOLDER
 #include <ImfChannelList.h>
@@ -32,7 +33,7 @@ const Channel kChannels[] = {
     {"ViewLayer.Combined.G", [](float, float) { return 0.02f; }},
     {"ViewLayer.Combined.B", [](float, float v) { return 0.05f + 0.5f * v; }},
     {"ViewLayer.Combined.A", [](float, float) { return 1.0f; }},
-    {"ViewLayer.Depth.Z", [](float u, float) { return u; }},
+    {"ViewLayer.Depth.Y", [](float u, float) { return u; }},
 };
 
 bool Write(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "export/ExrLayerChoice.h"
+#include "export/ExrLayerNames.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ std::string Shown(const Names& names) {
     return text;
 }
 
-// The layer chosen first is the one the reader shows for an empty name.
-TEST(ExrLayerChoice, DefaultIsThePlainChannelsThenTheBeautyThenTheFirst) {
+// The row chosen first is the layer the reader shows for an empty name.
+TEST(ExrLayerNames, DefaultIsThePlainChannelsThenTheBeautyThenTheFirst) {
     struct Case {
         Names layers;
         int chosen;
@@ -24,11 +24,12 @@ TEST(ExrLayerChoice, DefaultIsThePlainChannelsThenTheBeautyThenTheFirst) {
     const Case cases[] = {
         {{}, -1},
         // The plain R, G, B win over a beauty layer listed before them.
-        {{"ViewLayer.Combined", "", "ViewLayer.Depth"}, 1},
+        {{"ViewLayer.Combined", "RGBA", "ViewLayer.Depth"}, 1},
         {{"ViewLayer.Depth", "ViewLayer.Combined"}, 1},
         {{"diffuse", "specular", "beauty"}, 2},
         {{"Depth", "rgba"}, 1},
-        {{"Depth", "RGBA"}, 1},
+        // Parts of a multi-part file: "beauty" and "beauty.diffuse".
+        {{"depth", "beauty", "beauty.diffuse"}, 1},
         {{"a.b.c.Combined", "x"}, 0},
         // Only the last part names the pass: a layer in a "Combined" group is not it.
         {{"Depth", "Combined.Depth", "Combined2"}, 0},
@@ -40,14 +41,13 @@ TEST(ExrLayerChoice, DefaultIsThePlainChannelsThenTheBeautyThenTheFirst) {
     for (const Case& c : cases) EXPECT_EQ(DefaultLayerIndex(c.layers), c.chosen) << Shown(c.layers);
 }
 
-TEST(ExrLayerChoice, LayersAreFoundByTheirWholeExactName) {
-    const Names layers = {"ViewLayer.Combined", "ViewLayer.Depth", ""};
+TEST(ExrLayerNames, LayersAreFoundByTheirWholeExactName) {
+    const Names layers = {"ViewLayer.Combined", "ViewLayer.Depth", "RGBA"};
     EXPECT_EQ(LayerIndex(layers, "ViewLayer.Depth"), 1);
-    EXPECT_EQ(LayerIndex(layers, ""), 2);
+    EXPECT_EQ(LayerIndex(layers, "RGBA"), 2);
     EXPECT_EQ(LayerIndex(layers, "Depth"), -1);
     EXPECT_EQ(LayerIndex(layers, "viewlayer.depth"), -1);
-    EXPECT_EQ(ShownLayerName(""), "RGBA");
-    EXPECT_EQ(ShownLayerName("ViewLayer.Depth"), "ViewLayer.Depth");
+    EXPECT_EQ(LayerIndex(layers, ""), -1);
 }
 
 }  // namespace

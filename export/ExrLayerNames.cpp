@@ -1,4 +1,4 @@
-#include "export/ExrLayerChoice.h"
+#include "export/ExrLayerNames.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ bool IsBeautyName(const std::string& layer) {
 
 int DefaultLayerIndex(const std::vector<std::string>& layers) {
     if (layers.empty()) return -1;
-    const int plain = LayerIndex(layers, std::string());
+    // The reader names a single-part file's plain R, G, B so.
+    const int plain = LayerIndex(layers, "RGBA");
     if (plain >= 0) return plain;
     for (size_t i = 0; i < layers.size(); ++i) {
         if (IsBeautyName(layers[i])) return static_cast<int>(i);
@@ -27,5 +28,3 @@ int LayerIndex(const std::vector<std::string>& layers, const std::string& name) 
     }
     return -1;
 }
-
-std::string ShownLayerName(const std::string& layer) { return layer.empty() ? "RGBA" : layer; }
