@@ -27,6 +27,7 @@ HWND fpsCombo = nullptr, qualityCombo = nullptr, codecCombo = nullptr, presetCom
      formatCombo = nullptr, gpuCombo = nullptr, alphaCombo = nullptr;
 HWND rangeStartEdit = nullptr, rangeEndEdit = nullptr;
 HWND soundButton = nullptr, soundRemoveButton = nullptr, soundOffsetCaption = nullptr, soundOffsetEdit = nullptr;
+HWND layerCaption = nullptr, layerCombo = nullptr;
 HWND progressControl = nullptr, statusLabel = nullptr, cancelButton = nullptr, detailsButton = nullptr,
      exportButton = nullptr;
 

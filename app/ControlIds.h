@@ -24,4 +24,5 @@ enum MainControlId {
     kIdSound = 224,
     kIdSoundRemove = 225,
     kIdSoundOffset = 226,
+    kIdLayerCombo = 227,
 };

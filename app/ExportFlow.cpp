@@ -9,6 +9,7 @@
 #include "app/ControlIds.h"
 #include "app/EncoderProbe.h"
 #include "app/ExportSaveDialog.h"
+#include "app/LayerList.h"
 #include "app/MainControls.h"
 #include "app/MissingFrameTexts.h"
 #include "app/ProgressEstimate.h"
@@ -248,6 +249,7 @@ void StartExportFlow() {
     ShowExportingState();
     ExportOptions options = appSettings;
     options.sound = ChosenSound();
+    options.exrLayer = ChosenExrLayer();
     StartExport(mainWindow, currentSequence, options, outputPath, encoderPath, holdGaps, ffmpegFacts.nvencPresets);
 }
 

@@ -16,7 +16,8 @@ wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(
 
 const std::vector<int>& MainTabOrder() {
     static const std::vector<int> order{
-        kIdFileEdit,     kIdBrowse,   kIdOptions,    kIdTimeline,   kIdSoundRemove, kIdSoundOffset, kIdSound,
+        kIdFileEdit,     kIdBrowse,   kIdOptions,    kIdTimeline,   kIdSoundRemove, kIdLayerCombo, kIdSoundOffset,
+        kIdSound,
         kIdFpsCombo,     kIdFormatCombo, kIdQualityCombo, kIdGpuCombo, kIdCodecCombo, kIdRangeStart,
         kIdRangeEnd,     kIdPresetCombo, kIdAlphaCombo, kIdDetails, kIdCancel,     kIdExport,
     };
@@ -88,7 +89,7 @@ const std::vector<MainMnemonic>& MainMnemonics() {
         {L"&Range", kIdRangeStart, false},        {L"&to", kIdRangeEnd, false},
         {L"&Alpha", kIdAlphaCombo, false},        {L"&Cancel", kIdCancel, true},
         {L"Detai&ls\u2026", kIdDetails, true},    {L"\u25B6  &Export", kIdExport, true},
-        {L"Add &Sound\u2026", kIdSound, true},
+        {L"Add &Sound\u2026", kIdSound, true},      {L"La&yer:", kIdLayerCombo, false},
     };
     return mnemonics;
 }

@@ -98,7 +98,7 @@ bool DrawListItem(const DRAWITEMSTRUCT& item) {
 void RemeasureLists(HWND window, HFONT font) {
     const ListHeights& heights = HeightsFor(window, font);
     if (heights.field <= 0 || heights.row <= 0) return;
-    for (HWND list : {fpsCombo, qualityCombo, codecCombo, presetCombo, formatCombo, gpuCombo, alphaCombo}) {
+    for (HWND list : {fpsCombo, qualityCombo, codecCombo, presetCombo, formatCombo, gpuCombo, alphaCombo, layerCombo}) {
         if (!list) continue;
         SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), heights.field);
         SendMessageW(list, CB_SETITEMHEIGHT, 0, heights.row);

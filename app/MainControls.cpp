@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/KeyboardRules.h"
+#include "app/LayerList.h"
 #include "app/ListDrawing.h"
 #include "app/MainLayout.h"
 #include "app/SoundChoice.h"
@@ -210,6 +211,11 @@ void CreateMainControls(HWND window) {
     soundOffsetCaption = Control(window, L"STATIC", L"Offset", WS_CHILD | SS_RIGHT, 0, 44, 18);
     soundOffsetEdit = Control(window, L"EDIT", L"0", WS_CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
                               kIdSoundOffset, 52, 22);
+    // Hidden until a sequence offers layers to choose from.
+    layerCaption = Control(window, L"STATIC", MnemonicCaption(kIdLayerCombo), WS_CHILD, 0, 44, 18);
+    layerCombo = Control(window, L"COMBOBOX", L"", kListStyle & ~WS_VISIBLE, kIdLayerCombo, 150, 200);
+    SetWindowPos(layerCaption, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(layerCombo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(soundButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(soundOffsetCaption, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(soundOffsetEdit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -266,7 +272,9 @@ void LayoutMainWindow(int width, int height) {
     Place(presetCombo, l.presetCombo);
     Place(alphaCaption, l.alphaCaption);
     Place(alphaCombo, l.alphaCombo);
-    Place(infoLabel, l.infoLabel);
+    Place(infoLabel, LayerListShown() ? l.summaryBesideLayer : l.infoLabel);
+    Place(layerCaption, l.layerCaption);
+    Place(layerCombo, l.layerCombo);
     Place(frameLabel, l.frameLabel);
     Place(counterLabel, l.counterLabel);
     Place(timelineControl, l.timelineControl);

@@ -14,6 +14,8 @@ extern HWND progressControl, statusLabel, cancelButton, detailsButton, exportBut
 extern HWND soundButton, soundRemoveButton;
 // The sound's offset in frames and its caption, shown while a sound is.
 extern HWND soundOffsetCaption, soundOffsetEdit;
+// "Layer:" and its list, shown for a multilayer EXR sequence (app/LayerList).
+extern HWND layerCaption, layerCombo;
 
 // y of the two separator lines; 0 until the first layout.
 extern int upperSeparatorY, lowerSeparatorY;

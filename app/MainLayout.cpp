@@ -70,14 +70,21 @@ MainLayout ComputeMainLayout(int W, int H, int dpi, int rangeTextWidth) {
     l.soundButton = At(W - S(110), H - S(240), S(100), S(22));
     l.soundOffsetCaption = At(W - S(110), H - S(237), S(44), S(18));
     l.soundOffsetEdit = At(W - S(62), H - S(240), S(52), S(22));
+    // Wide enough for a render's layer names ("ViewLayer.Combined") at the
+    // first size; the list drops down wider where a name needs it.
+    const int layerWidth = std::clamp(W / 4, S(120), S(220));
+    l.layerCombo = At(l.soundButton.x - S(8) - layerWidth, H - S(241), layerWidth, comboHeight);
+    l.layerCaption = At(l.layerCombo.x - S(48), H - S(238), S(44), S(18));
+    l.summaryBesideLayer = l.infoLabel;
+    l.summaryBesideLayer.width = std::max(0, l.layerCaption.x - S(8) - l.infoLabel.x);
     return l;
 }
 
-ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi) {
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi, bool layerShown) {
     const auto S = [dpi](int value) { return ScaleForDpi(value, dpi); };
     const int size = S(22);
-    const int x =
-        std::min(layout.infoLabel.x + std::max(textWidth, 0) + S(8), layout.soundOffsetCaption.x - S(6) - size);
+    const int limit = layerShown ? layout.layerCaption.x : layout.soundOffsetCaption.x;
+    const int x = std::min(layout.infoLabel.x + std::max(textWidth, 0) + S(8), limit - S(6) - size);
     return At(x, layout.soundButton.y, size, size);
 }
 

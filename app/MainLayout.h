@@ -22,6 +22,9 @@ struct MainLayout {
     ControlRect soundButton;
     // The sound's offset, in the place of "Add Sound…" while a sound is on.
     ControlRect soundOffsetCaption, soundOffsetEdit;
+    // The Layer list of a multilayer EXR sequence, in the summary line's row
+    // left of the sound's controls; the summary then ends before its caption.
+    ControlRect layerCaption, layerCombo, summaryBesideLayer;
 };
 
 // rangeTextWidth: the widest frame number of the sequence in the range
@@ -33,7 +36,8 @@ MainLayout ComputeMainLayout(int width, int height, int dpi = kDefaultDpi, int r
 // The × that takes the sound off: right after the summary line's text
 // (textWidth pixels wide), in the row of "Add Sound…", never over the
 // sound's offset at the row's right end.
-ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi = kDefaultDpi);
+// With the Layer list showing, never over its caption either.
+ControlRect SoundRemoveRect(const MainLayout& layout, int textWidth, int dpi = kDefaultDpi, bool layerShown = false);
 
 // Client sizes at 96 DPI: at start and the smallest the user can drag the
 // window to. Scaled like everything else on a denser screen.

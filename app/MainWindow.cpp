@@ -12,6 +12,7 @@
 #include "app/FormatAlphaLock.h"
 #include "app/KeyboardNavigation.h"
 #include "app/ListDrawing.h"
+#include "app/LayerList.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "app/PendingOpen.h"
@@ -205,6 +206,7 @@ LRESULT OnCommand(WPARAM wParam) {
         break;
     case kIdFormatCombo: if (code == CBN_SELCHANGE) OnFormatChosen(); break;
     case kIdAlphaCombo: if (code == CBN_SELCHANGE) OnAlphaChosen(); break;
+    case kIdLayerCombo: if (code == CBN_SELCHANGE) OnLayerChosen(); break;
     case kIdRangeStart:
     case kIdRangeEnd:
         if (code == EN_CHANGE) ApplyRangeEdits();

@@ -6,6 +6,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/LayerList.h"
 #include "app/MainControls.h"
 #include "app/PendingOpen.h"
 #include "app/SoundChoice.h"
@@ -31,6 +32,8 @@ void ShowLoaded(SequenceRecord&& sequence, const std::wstring& pathText, const s
     currentMissingFrames = FindMissingFrames(currentSequence);
     loadedPathText = pathText;
     SetWindowTextW(fileEdit, pathText.c_str());
+    // Before the timeline asks the preview for the first frame: in the layer chosen for it.
+    ShowSequenceLayers();
     ResetTimeline();
     FitRangeFields();
     // Another sequence does not take the last one's sound along.

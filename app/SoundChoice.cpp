@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/LayerList.h"
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "app/SoundOffset.h"
@@ -159,7 +160,7 @@ void PlaceSoundRemoveButton() {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(infoLabel, &text[0], length + 1)));
     const MainLayout layout = ComputeMainLayout(client.right, client.bottom, MainWindowDpi());
-    const ControlRect remove = SoundRemoveRect(layout, TextWidth(infoLabel, text), MainWindowDpi());
+    const ControlRect remove = SoundRemoveRect(layout, TextWidth(infoLabel, text), MainWindowDpi(), LayerListShown());
     SetWindowPos(soundRemoveButton, HWND_TOP, remove.x, remove.y, remove.width, remove.height, SWP_NOACTIVATE);
 }
 

@@ -9,6 +9,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   app/KeyFilter.cpp
   app/KeyboardRules.cpp
   app/MainLayout.cpp
+  app/LayerMemory.cpp
   app/MissingFrameTexts.cpp
   app/ProgressEstimate.cpp
   app/WindowTexts.cpp
@@ -31,6 +32,7 @@ list(APPEND KADRIX_WIN32_SOURCES
   app/MainWindow.cpp
   app/EncoderProbe.cpp
   app/SoundChoice.cpp
+  app/LayerList.cpp
 )
 list(APPEND KADRIX_PROGRAM_SOURCES
   app/Main.cpp

@@ -45,7 +45,7 @@ void SetDarkControlTheme(HWND control, bool isDark) {
 
 void ApplyControlThemes(bool isDark) {
     const HWND controls[] = {fpsCombo,       qualityCombo, codecCombo, presetCombo, formatCombo,
-                             gpuCombo,       alphaCombo,   rangeStartEdit, rangeEndEdit, fileEdit};
+                             gpuCombo,       alphaCombo,   layerCombo,     rangeStartEdit, rangeEndEdit, fileEdit};
     for (HWND control : controls) {
         if (control) SetDarkControlTheme(control, isDark);
     }

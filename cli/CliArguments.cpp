@@ -136,6 +136,7 @@ struct Seen {
     bool audioOffset = false;
     bool size = false;
     bool burnIn = false;
+    bool layer = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
@@ -378,7 +379,7 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         const ChoiceOption* choice = FindChoiceOption(name);
         const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--log" ||
                                 name == L"--missing" || name == L"--audio" || name == L"--audio-offset" ||
-                                IsReviewOption(name);
+                                name == L"--layer" || IsReviewOption(name);
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -419,6 +420,10 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
             seen.range = request.rangeGiven = true;
             const std::wstring error = ReadRange(value, request.options);
             if (!error.empty()) return error;
+        } else if (name == L"--layer") {
+            if (seen.layer) return GivenTwiceText(name);
+            seen.layer = true;
+            request.layer = value;
         } else if (name == L"--log") {
             if (seen.log) return GivenTwiceText(name);
             seen.log = true;
@@ -474,4 +479,14 @@ std::wstring RangeError(const CliRequest& request, int64_t firstNumber, int64_t 
         return RangeOutsideText(request.options.rangeStart, request.options.rangeEnd, firstNumber, lastNumber);
     }
     return L"";
+}
+
+std::wstring LayerError(const CliRequest& request, const std::wstring& firstFrame, const std::wstring& extension,
+                        const std::vector<std::wstring>& layers) {
+    if (request.layer.empty()) return L"";
+    if (LowerAscii(extension) != L".exr") return LayerNotExrText(request.layer, extension);
+    for (const std::wstring& layer : layers) {
+        if (layer == request.layer) return L"";
+    }
+    return UnknownLayerText(request.layer, firstFrame, layers);
 }

@@ -22,6 +22,9 @@ struct CliRequest {
     bool rangeGiven = false;
     std::wstring encoderPath;  // --ffmpeg; empty: found as the window finds it
     std::wstring logPath;      // --log, as typed; empty: no log is written
+    // --layer, as typed: the EXR layer the video shows, by its full name
+    // (options.exrLayer takes it as UTF-8); empty: the file's default.
+    std::wstring layer;
     bool dryRun = false;
     MissingChoice missing = MissingChoice::Skip;
 };
@@ -49,3 +52,10 @@ std::vector<std::wstring> ShownChoices(const std::wstring& option);
 // frames as the window moves them). Empty when it fits or when no range was
 // given.
 std::wstring RangeError(const CliRequest& request, int64_t firstNumber, int64_t lastNumber);
+
+// The typed --layer against the sequence: its first frame's file name, its
+// extension (".exr"), and the layers that frame offers by their full names
+// (none when it has one picture only). Empty when it is one of them or when
+// no --layer was given.
+std::wstring LayerError(const CliRequest& request, const std::wstring& firstFrame, const std::wstring& extension,
+                        const std::vector<std::wstring>& layers);

@@ -10,6 +10,7 @@
 #include "cli/CliSystem.h"
 #include "cli/CliTexts.h"
 #include "export/EncoderDiscovery.h"
+#include "export/ExrLayerNames.h"
 #include "export/ExportFrames.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
@@ -19,6 +20,7 @@
 #include "sequence/MissingFrames.h"
 #include "sequence/MultiFileSelection.h"
 #include "sequence/SequenceDetection.h"
+#include "view/ExrPicture.h"
 
 namespace {
 
@@ -171,6 +173,29 @@ bool SoundFileUsable(const std::wstring& encoderPath, const std::wstring& soundP
     return false;
 }
 
+// The layers an EXR sequence's first frame offers, by their full names; none
+// for any other sequence, or a frame with a single picture.
+struct FirstFrameLayers {
+    std::wstring frameName;
+    std::vector<std::string> names;
+    std::vector<std::wstring> shown;
+};
+
+FirstFrameLayers LayersOfFirstFrame(const SequenceRecord& sequence) {
+    FirstFrameLayers layers;
+    if (sequence.framePaths.empty()) return layers;
+    const std::wstring& path = sequence.framePaths.front();
+    const size_t slash = path.find_last_of(L"/\\");
+    layers.frameName = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring extension = sequence.extension;
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+    std::vector<uint8_t> bytes;
+    if (extension != L".exr" || !ReadFileBytes(path, bytes)) return layers;
+    layers.names = ExrLayers(bytes.data(), bytes.size());
+    for (const std::string& name : layers.names) layers.shown.push_back(WideFromUtf8(name));
+    return layers;
+}
+
 // Everything after the command line has been read: a stop signal from here
 // on, even during a long scan or the sound probe, ends the run cancelled.
 int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
@@ -185,6 +210,10 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
 
     const std::wstring rangeError = RangeError(request, sequence.firstNumber, sequence.lastNumber);
     if (!rangeError.empty()) return UsageError(rangeError);
+    // A layer the frames lack would fail every frame of the export.
+    const FirstFrameLayers layers = LayersOfFirstFrame(sequence);
+    const std::wstring layerError = LayerError(request, layers.frameName, sequence.extension, layers.shown);
+    if (!layerError.empty()) return UsageError(layerError);
     // No frame can be overwritten: the output's name ends in a video extension.
     const std::wstring output = AbsolutePath(request.output);
     if (KindOfPath(output) == PathKind::Folder) return UsageError(OutputIsFolderText(output));
@@ -196,6 +225,7 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
 
     // Named from the root, as the frames and the output are.
     ExportOptions options = request.options;
+    options.exrLayer = Utf8FromWide(request.layer);
     if (options.sound.Attached()) options.sound.path = AbsolutePath(options.sound.path);
 
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
@@ -204,6 +234,11 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
         if (shownEncoder.empty()) {
             ReportError(DryRunWithoutEncoderText(ThisSystem()));
             shownEncoder = EncoderFileName(ThisSystem());
+        }
+        if (!layers.names.empty()) {
+            const int used = request.layer.empty() ? DefaultLayerIndex(layers.names)
+                                                   : LayerIndex(layers.names, options.exrLayer);
+            WriteOutput(DryRunLayersText(layers.frameName, layers.shown, DefaultLayerIndex(layers.names), used));
         }
         bool namesFrameList = false;
         WriteOutput(EncoderCommandText(sequence, options, output, shownEncoder, namesFrameList) + L"\n");

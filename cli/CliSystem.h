@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "cli/CliTexts.h"
@@ -24,6 +25,10 @@ enum class PathKind { Missing, TooLong, File, Folder };
 PathKind KindOfPath(const std::wstring& path);
 // The path from the root, so a sequence's folder is never empty.
 std::wstring AbsolutePath(const std::wstring& path);
+
+// The whole file, for a look at a frame before the export; false when it
+// cannot be read (bytes then empty).
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes);
 
 // The FFmpeg command line, as text a user could run, that an export of this
 // sequence to output would start. Writes nothing to the disk: when the export

@@ -99,12 +99,15 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
         {L"--burn-in", L"B",
          Joined(ShownChoices(L"--burn-in"), L", ") +
              L" (default none): each frame's own number (and file name) in a corner"},
+        {L"--layer", L"NAME",
+         L"the layer of multilayer EXR frames the video shows, by its full name (such as ViewLayer.Depth); "
+         L"--dry-run lists the first frame's layers (default: the layer the window shows first)"},
         {L"--ffmpeg", L"PATH",
          std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) + L" beside kadrix, else on PATH)"},
         {L"--log", L"FILE",
          L"write the export's log (FFmpeg's command line, its output, its exit code and the ending) to FILE, "
          L"replacing it; without --log no log is written"},
-        {L"--dry-run", L"", L"print the FFmpeg command line and exit"},
+        {L"--dry-run", L"", L"print the FFmpeg command line (after an EXR sequence's layers) and exit"},
         {L"-h, --help", L"", L"print this help and exit"},
         {L"--version", L"", L"print the version and exit"},
     };
@@ -298,6 +301,39 @@ std::wstring AudioOffsetSyntaxText(const std::wstring& value) {
 }
 
 std::wstring AudioOffsetWithoutAudioText() { return L"--audio-offset moves a sound: give --audio FILE too"; }
+
+std::wstring LayerNotExrText(const std::wstring& layer, const std::wstring& extension) {
+    const std::wstring kind = extension.empty() ? L"have no extension" : L"are " + extension.substr(1) + L" files";
+    return L"--layer " + Quoted(layer) + L": these frames " + kind + L"; only EXR frames have layers";
+}
+
+std::wstring UnknownLayerText(const std::wstring& layer, const std::wstring& firstFrame,
+                              const std::vector<std::wstring>& layers) {
+    const std::wstring head = L"--layer " + Quoted(layer) + L": the first frame, " + Quoted(firstFrame);
+    if (layers.empty()) return head + L", has a single picture and no layers to choose from";
+    std::vector<std::wstring> quoted;
+    for (const std::wstring& name : layers) quoted.push_back(Quoted(name));
+    return head + L", has no such layer; its layers are " + Joined(quoted, L", ");
+}
+
+std::wstring DryRunLayersText(const std::wstring& firstFrame, const std::vector<std::wstring>& layers,
+                              int defaultIndex, int usedIndex) {
+    std::wstring text = L"# layers of the first frame, " + Quoted(firstFrame) + L":\n";
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const bool isDefault = static_cast<int>(i) == defaultIndex;
+        const bool used = static_cast<int>(i) == usedIndex;
+        text += L"#   " + layers[i];
+        if (isDefault || used) {
+            text += L" (";
+            text += isDefault ? L"default" : L"";
+            text += isDefault && used ? L", " : L"";
+            text += used ? L"used" : L"";
+            text += L")";
+        }
+        text += L"\n";
+    }
+    return text;
+}
 
 std::wstring MissingInputText(const std::wstring& input) { return Quoted(input) + L" does not exist"; }
 

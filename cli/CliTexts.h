@@ -66,6 +66,15 @@ std::wstring LogIsOutputText(const std::wstring& output);
 std::wstring FolderAmongFilesText(const std::wstring& folder);
 std::wstring AudioOffsetSyntaxText(const std::wstring& value);
 std::wstring AudioOffsetWithoutAudioText();
+std::wstring LayerNotExrText(const std::wstring& layer, const std::wstring& extension);
+// layers: the full names the first frame offers; none for a single picture.
+std::wstring UnknownLayerText(const std::wstring& layer, const std::wstring& firstFrame,
+                              const std::vector<std::wstring>& layers);
+// What --dry-run says of an EXR frame's layers: shell comment lines (the
+// command after them still runs as is), each ending in a line end; the
+// layer a file shows by default and the one the video shows are marked.
+std::wstring DryRunLayersText(const std::wstring& firstFrame, const std::vector<std::wstring>& layers,
+                              int defaultIndex, int usedIndex);
 
 // No sequence in the input (exit code 3).
 std::wstring MissingInputText(const std::wstring& input);

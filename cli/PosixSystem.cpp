@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "export/BurnIn.h"
@@ -123,12 +125,24 @@ std::wstring AbsolutePath(const std::wstring& path) {
     return WithoutDotComponents(CurrentFolder() + L"/" + path);
 }
 
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::ifstream file(Bytes(path), std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) bytes.clear();
+    return !file.bad();
+}
+
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
-    namesFrameList = NeedsFrameList(sequence, options, kPosixPaths);
+    // Piped pictures (at the size the first frame's header gives) need no list.
+    const RawPictureInput raw = PipedInputShown(sequence);
+    namesFrameList = !raw.Piped() && NeedsFrameList(sequence, options, kPosixPaths);
     const std::wstring frameList = namesFrameList ? FrameListNameShown() : L"";
     return ShellQuotedCommandLine(BuildEncoderArguments(sequence, options, output, encoderPath, frameList, L'/',
-                                                        NvencPresetNames::Numbered, BurnInShown(sequence, options)));
+                                                        NvencPresetNames::Numbered, BurnInShown(sequence, options),
+                                                        raw));
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {

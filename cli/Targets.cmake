@@ -56,6 +56,7 @@ if(KADRIX_BUILD_TESTS)
   # The real binary against Debian's ffmpeg: exit codes, signals, output.
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
     COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")
@@ -68,6 +69,9 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(cli_tests PROPERTIES
     ENVIRONMENT "KADRIX_CLI=$<TARGET_FILE:kadrix>;KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/cli-test-output"
     TIMEOUT 900)
+  if(COMMAND kadrix_needs_layer_frames)
+    kadrix_needs_layer_frames(cli_tests)
+  endif()
 endif()
 
 if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)

@@ -99,12 +99,35 @@ PathKind KindOfPath(const std::wstring& path) {
 
 std::wstring AbsolutePath(const std::wstring& path) { return FullPath(path); }
 
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    HANDLE file = CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    // Frames above a gigabyte are not images a sequence holds.
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart < (1LL << 30);
+    if (read) bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (read && done < bytes.size()) {
+        DWORD got = 0;
+        read = ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) && got > 0;
+        done += got;
+    }
+    CloseHandle(file);
+    if (!read) bytes.clear();
+    return read;
+}
+
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList) {
-    namesFrameList = NeedsFrameList(sequence, options);
+    // Piped pictures (at the size the first frame's header gives) need no list.
+    const RawPictureInput raw = PipedInputShown(sequence);
+    namesFrameList = !raw.Piped() && NeedsFrameList(sequence, options);
     const std::wstring frameList = namesFrameList ? FrameListPath() : L"";
     return BuildEncoderCommandLine(sequence, options, output, encoderPath, frameList, NvencPresetNames::Numbered,
-                                   BurnInShown(sequence, options));
+                                   BurnInShown(sequence, options), raw);
 }
 
 void CancelOnInterrupt(std::atomic<bool>& cancel) {

@@ -25,6 +25,7 @@ if(KADRIX_BUILD_TESTS)
   # Sample files the native tests need, made with Debian's tools.
   include(${PROJECT_SOURCE_DIR}/tests/native/Fixtures.cmake OPTIONAL)
   include(${PROJECT_SOURCE_DIR}/tests/exr-fixtures/Fixtures.cmake)
+  include(${PROJECT_SOURCE_DIR}/tests/layer-frames/Fixtures.cmake)
   kadrix_needs_exr_fixtures(native_tests)
   # The EXR tests hold the reader's pictures against the library's own C++
   # interface; only their file sees its headers.
@@ -160,6 +161,11 @@ if(KADRIX_BUILD_TESTS)
     set_tests_properties(probe_tests PROPERTIES
       ENVIRONMENT "KADRIX_TEST_OUTPUT=${KADRIX_TEST_OUTPUT}"
       FIXTURES_REQUIRED exported_videos)
+    kadrix_needs_layer_frames(probe_tests)
+  endif()
+  # After tests/probe/Fixtures.cmake, which sets the e2e test's fixtures anew.
+  if(TEST e2e_tests)
+    kadrix_needs_layer_frames(e2e_tests wine)
   endif()
 endif()
 

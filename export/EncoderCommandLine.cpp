@@ -177,6 +177,18 @@ void AppendListInput(Words& words, const SequenceRecord& sequence, const ExportO
     AppendPlain(words, L"-vsync passthrough");
 }
 
+// The export's own pictures on standard input: their values are already on
+// the sRGB curve, so no transfer is asked for, and the pipe holds exactly
+// the video's frames in order (holes held or skipped, ranges and lists
+// already applied), each one frame time at the export's rate.
+void AppendRawInput(Words& words, const ExportOptions& options, const RawPictureInput& raw) {
+    AppendPlain(words, L"-f rawvideo -pix_fmt rgba64le -s");
+    AppendPlain(words, std::to_wstring(raw.width) + L"x" + std::to_wstring(raw.height));
+    AppendPlain(words, L"-framerate");
+    AppendPlain(words, FrameRateArgument(options.fpsIndex));
+    AppendPlain(words, L"-i -");
+}
+
 void AppendPatternInput(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
                         wchar_t separator) {
     AppendPlain(words, L"-framerate");
@@ -404,11 +416,13 @@ void AppendSoundOutput(Words& words, const SequenceRecord& sequence, const Expor
 
 Words EncoderWords(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
                    const std::wstring& encoderPath, const std::wstring& frameListPath, wchar_t separator,
-                   NvencPresetNames nvencPresets, const BurnInFiles& burnIn) {
+                   NvencPresetNames nvencPresets, const BurnInFiles& burnIn, const RawPictureInput& raw) {
     const ExportOptions clean = SanitizedOptions(options);
     Words words;
     AppendHead(words, encoderPath);
-    if (frameListPath.empty()) {
+    if (raw.Piped()) {
+        AppendRawInput(words, clean, raw);
+    } else if (frameListPath.empty()) {
         AppendPatternInput(words, sequence, clean, separator);
     } else {
         AppendListInput(words, sequence, clean, HandedPath(frameListPath, separator));
@@ -458,9 +472,10 @@ std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const std::wstring& frameListPath,
                                                 wchar_t pathSeparator,
                                                 NvencPresetNames nvencPresets,
-                                                const BurnInFiles& burnIn) {
-    Words words =
-        EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator, nvencPresets, burnIn);
+                                                const BurnInFiles& burnIn,
+                                                const RawPictureInput& raw) {
+    Words words = EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, pathSeparator, nvencPresets,
+                               burnIn, raw);
     std::vector<std::wstring> arguments;
     arguments.reserve(words.size());
     for (Word& word : words) arguments.push_back(std::move(word.text));
@@ -473,10 +488,11 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath,
                                      NvencPresetNames nvencPresets,
-                                     const BurnInFiles& burnIn) {
+                                     const BurnInFiles& burnIn,
+                                     const RawPictureInput& raw) {
     std::wstring line;
     for (const Word& word :
-         EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\', nvencPresets, burnIn)) {
+         EncoderWords(sequence, options, outputPath, encoderPath, frameListPath, L'\\', nvencPresets, burnIn, raw)) {
         if (!line.empty()) line += L' ';
         // A Windows path cannot hold a double quote, so plain quoting is enough.
         line += word.quoted ? L"\"" + word.text + L"\"" : word.text;

@@ -4,6 +4,7 @@
 #include "export/BurnIn.h"
 #include "export/ExportOptions.h"
 #include "export/FfmpegFacts.h"
+#include "export/PipedPictures.h"
 #include "sequence/SequenceRecord.h"
 
 // FFmpeg's argument vector, one element per word, the encoder path first and
@@ -15,7 +16,9 @@
 // (every other path is used as given). nvencPresets: the preset names the
 // user's FFmpeg takes for NVENC; when it is not known, the names of today's
 // builds. burnIn: the font and texts of the frame numbers, when
-// options.burnInIndex burns them in (no font: nothing is drawn).
+// options.burnInIndex burns them in (no font: nothing is drawn). raw: when
+// Piped(), the frames come as raw pictures of that size on FFmpeg's standard
+// input (see PipedPictures.h) and frameListPath is not read.
 std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const ExportOptions& options,
                                                 const std::wstring& outputPath,
@@ -23,7 +26,8 @@ std::vector<std::wstring> BuildEncoderArguments(const SequenceRecord& sequence,
                                                 const std::wstring& frameListPath,
                                                 wchar_t pathSeparator,
                                                 NvencPresetNames nvencPresets = NvencPresetNames::Numbered,
-                                                const BurnInFiles& burnIn = BurnInFiles());
+                                                const BurnInFiles& burnIn = BurnInFiles(),
+                                                const RawPictureInput& raw = RawPictureInput());
 
 // The same words as one Windows command line for CreateProcessW: paths and
 // filter graphs in double quotes (a Windows path cannot hold one), the
@@ -36,7 +40,8 @@ std::wstring BuildEncoderCommandLine(const SequenceRecord& sequence,
                                      const std::wstring& encoderPath,
                                      const std::wstring& frameListPath,
                                      NvencPresetNames nvencPresets = NvencPresetNames::Numbered,
-                                     const BurnInFiles& burnIn = BurnInFiles());
+                                     const BurnInFiles& burnIn = BurnInFiles(),
+                                     const RawPictureInput& raw = RawPictureInput());
 
 // The words as a POSIX sh command that runs exactly that argv, for people to
 // read or paste: words made only of characters no shell treats specially stay

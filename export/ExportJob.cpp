@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "export/BurnIn.h"
 #include "export/BurnInFiles.h"
+#include "export/DecodeAhead.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
@@ -19,6 +21,7 @@
 #include "export/FrameListFile.h"
 #include "export/FrameListText.h"
 #include "export/HeldFrames.h"
+#include "export/PipedPictures.h"
 #include "export/ProgressParser.h"
 #include "export/BoundChild.h"
 #include "export/ScopedHandle.h"
@@ -166,7 +169,9 @@ struct EncoderEnd {
 
 // commandLine started hidden, its output and errors together into a pipe
 // whose read end comes back in readEnd (the caller owns process's handles).
-EncoderEnd StartIntoPipe(const std::wstring& commandLine, ScopedHandle& readEnd, PROCESS_INFORMATION& process) {
+// input: its standard input (an inheritable handle), nullptr for none.
+EncoderEnd StartIntoPipe(const std::wstring& commandLine, ScopedHandle& readEnd, PROCESS_INFORMATION& process,
+                         HANDLE input = nullptr) {
     EncoderEnd end;
     SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     ScopedHandle writeEnd;
@@ -182,7 +187,7 @@ EncoderEnd StartIntoPipe(const std::wstring& commandLine, ScopedHandle& readEnd,
     startup.wShowWindow = SW_HIDE;
     startup.hStdOutput = writeEnd.Get();
     startup.hStdError = writeEnd.Get();
-    startup.hStdInput = nullptr;
+    startup.hStdInput = input;
 
     std::vector<wchar_t> writableCommand(commandLine.begin(), commandLine.end());
     writableCommand.push_back(L'\0');
@@ -239,21 +244,83 @@ NamedFrames NameUndecodedFrames(const ExportWork& work) {
     return {FramesNamedBy(tally, work.spanPaths, work.spanNumbers), tally.PlacesWithoutFrame()};
 }
 
+// The pictures for FFmpeg's standard input, written on a thread of their own
+// while the worker reads FFmpeg's output, so neither can block the other. A
+// cancel ends FFmpeg, and an FFmpeg that ends early for any reason breaks
+// the pipe: the write fails and the thread ends, it never waits for a
+// reader that is gone.
+class PictureWriter {
+public:
+    PictureWriter(PictureFeed& feed, DecodeAhead& pictures, ScopedHandle& input) : pictures_(pictures) {
+        const HANDLE pipe = input.Get();
+        try {
+            thread_ = std::thread([&feed, pipe] {
+                feed.WriteAll([pipe](const void* bytes, size_t size) {
+                    const char* at = static_cast<const char*>(bytes);
+                    while (size > 0) {
+                        DWORD written = 0;
+                        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 24));
+                        if (!WriteFile(pipe, at, chunk, &written, nullptr) || written == 0) return false;
+                        at += written;
+                        size -= written;
+                    }
+                    return true;
+                });
+                // The end of the input is the end of the video for FFmpeg.
+                CloseHandle(pipe);
+            });
+            input.Release();
+        } catch (const std::system_error&) {
+            // input closes with its holder: FFmpeg sees an empty input and ends.
+        }
+    }
+    ~PictureWriter() {
+        pictures_.Stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    PictureWriter(const PictureWriter&) = delete;
+    PictureWriter& operator=(const PictureWriter&) = delete;
+
+private:
+    DecodeAhead& pictures_;
+    std::thread thread_;
+};
+
+// Room for a good part of a frame, so FFmpeg and the writer seldom wait on
+// each other (the system may give less).
+const DWORD kPictureBufferBytes = 1u << 20;
+
 // One run of the job's command line, its output read into transcript (the
-// progress posted to the window) until FFmpeg ends or a cancel comes.
-EncoderEnd Encode(const ExportWork& work, FfmpegTranscript& transcript, int64_t& finalFrames) {
+// progress posted to the window) until FFmpeg ends or a cancel comes. feed:
+// the pictures of a piped export, written to FFmpeg's standard input
+// (nullptr when FFmpeg reads the frames itself).
+EncoderEnd Encode(const ExportWork& work, FfmpegTranscript& transcript, int64_t& finalFrames,
+                  PictureFeed* feed = nullptr, DecodeAhead* pictures = nullptr) {
     ScopedHandle readEnd;
+    ScopedHandle inputRead;
+    ScopedHandle inputWrite;
+    if (feed) {
+        SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!CreatePipe(inputRead.Receive(), inputWrite.Receive(), &inheritable, kPictureBufferBytes)) return {};
+        // FFmpeg gets only the read end; our end must close for it to see the input end.
+        SetHandleInformation(inputWrite.Get(), HANDLE_FLAG_INHERIT, 0);
+    }
     PROCESS_INFORMATION process = {};
-    EncoderEnd end = StartIntoPipe(work.commandLine, readEnd, process);
+    EncoderEnd end = StartIntoPipe(work.commandLine, readEnd, process, inputRead.Get());
+    inputRead.Close();
     if (!end.started) return end;
     ScopedHandle processHandle(process.hProcess);
     ScopedHandle threadHandle(process.hThread);
     PublishProcess(processHandle.Get());
+    std::unique_ptr<PictureWriter> writer;
+    if (feed) writer.reset(new PictureWriter(*feed, *pictures, inputWrite));
 
     ReadOutput(work.window, readEnd.Get(), work.frameTotal, work.framesPerSecond, transcript, finalFrames);
     readEnd.Close();
 
     end.exitCode = AwaitExit(processHandle.Get(), exportJob.cancelRequested.load());
+    // FFmpeg has ended, so a write it left waiting has failed.
+    writer.reset();
     // Withdrawn before closing, so a cancel never terminates a closed handle.
     PublishProcess(nullptr);
     return end;
@@ -286,6 +353,106 @@ ExportDoneKind DoneKindOf(ExportEnding ending) {
     return kExportFailed;
 }
 
+// Frames above this are not images a sequence holds.
+constexpr LONGLONG kLargestFrameFile = 1LL << 30;
+
+// A frame file's picture, as the preview reads it: the file read whole with
+// every kind of sharing allowed, so a renderer writing it again never fails.
+ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer) {
+    ExrPicture picture;
+    ScopedHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.Valid() || !GetFileSizeEx(file.Get(), &size)) {
+        picture.problem = L"cannot be opened (" + SystemErrorText(GetLastError()) + L")";
+        return picture;
+    }
+    if (size.QuadPart >= kLargestFrameFile) {
+        picture.problem = L"too large for a frame";
+        return picture;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
+        if (!ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return ReadExrPicture(bytes.data(), bytes.size(), layer);
+}
+
+// How many pictures are decoded ahead of the one being written.
+const size_t kPicturesAhead = 3;
+
+// The worker of a piped export (PipedPictures.h): the pictures decoded here,
+// ahead of FFmpeg, and written to its standard input.
+void RunPipedJob(ExportWork& work) {
+    const std::string layer = work.listOptions.exrLayer;
+    const std::vector<std::wstring>& paths = work.spanPaths;
+    DecodeAhead pictures(
+        paths.size(), [&paths, &layer](size_t i) { return ReadPictureFile(paths[i], layer); },
+        DecodeAhead::WorkersFor(std::thread::hardware_concurrency()), kPicturesAhead);
+    PictureFeed feed(pictures, paths.size(), work.frameTimes);
+    if (!feed.Prime()) {
+        EndBeforeEncoding(work, NoFrameReadTextOf(feed.Unread(), paths));
+        return;
+    }
+    work.pipedSequence.imageWidth = static_cast<uint32_t>(feed.Width());
+    work.pipedSequence.imageHeight = static_cast<uint32_t>(feed.Height());
+    work.commandLine =
+        BuildEncoderCommandLine(work.pipedSequence, work.listOptions, work.temporaryPath, work.encoderPath,
+                                std::wstring(), work.nvencPresets, work.burnIn, {feed.Width(), feed.Height()});
+
+    FfmpegTranscript transcript;
+    int64_t finalFrames = -1;
+    const EncoderEnd end = Encode(work, transcript, finalFrames, &feed, &pictures);
+    if (!end.pipeMade) {
+        EndBeforeEncoding(work, kPipeFailedText);
+        return;
+    }
+    if (!end.started) {
+        EndBeforeEncoding(work, StartFailureText(work.encoderPath, end.startError));
+        return;
+    }
+    DeleteFrameList(work.burnInScriptPath);
+    ExportLogEntry log = LogEntryFor(work);
+    log.ffmpegStarted = true;
+    log.exitCode = end.exitCode;
+    if (SettleCancelled()) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        EndJob(work, log, transcript, kExportFailed, kCancelledText, kEndTextSize);
+        return;
+    }
+    FinishedRun run;
+    run.exitCode = end.exitCode;
+    ReadFileStart(work.temporaryPath, run.fileSize, run.fileStart);
+    run.formatIndex = work.formatIndex;
+    run.finalFrames = finalFrames;
+    run.expectedFrames = work.frameTotal;
+    run.undecodedFrames = feed.Unread().size();
+    run.ffmpegReason =
+        WideFromUtf8(end.exitCode != 0 ? transcript.ReasonForFailure() : transcript.TellingErrorLine());
+    ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !feed.Unread().empty()) {
+        verdict.text = UnreadFramesNamedText(UnreadFramesNamed(feed.Unread(), paths, work.spanNumbers),
+                                             feed.Unread().front().problem);
+    }
+    const std::wstring notDrawn = BurnInNotDrawnText(transcript.Lines());
+    if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};
+    if (verdict.ending == ExportEnding::Failed) {
+        DeleteTemporaryOutput(work.temporaryPath);
+        EndJob(work, log, transcript, kExportFailed, verdict.text, kEndTextSize);
+    } else if (!MoveOverTarget(work.temporaryPath, work.outputPath)) {
+        EndJob(work, log, transcript, kExportFailed, ReplaceFailedText(work.outputPath, work.temporaryPath),
+               kEndTextSize);
+    } else {
+        EndJob(work, log, transcript, DoneKindOf(verdict.ending), verdict.text, kEndTextSize);
+    }
+}
+
 }  // namespace
 
 void RunExportJob(ExportWork work) {
@@ -293,6 +460,10 @@ void RunExportJob(ExportWork work) {
     // Cancelled while the worker was on its way: FFmpeg is not even started.
     if (exportJob.cancelRequested.load()) {
         EndBeforeEncoding(work, kCancelledText);
+        return;
+    }
+    if (work.piped) {
+        RunPipedJob(work);
         return;
     }
 
@@ -411,7 +582,10 @@ void StartExportLoggingTo(const std::wstring& logPath, HWND window, const Sequen
 
     const ExportSpan span = ExportSpanOf(sequence, options);
     const std::vector<int64_t> frameTimes = HeldTimesOf(sequence, span, holdGaps);
-    if (!frameTimes.empty() || NeedsFrameList(sequence, options)) {
+    // Piped pictures come in the video's order: no list for FFmpeg to read.
+    work.piped = PipesPictures(sequence) && span.frameTotal > 0 &&
+                 static_cast<size_t>(span.lastIndex) < sequence.framePaths.size();
+    if (!work.piped && (!frameTimes.empty() || NeedsFrameList(sequence, options))) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
@@ -436,13 +610,20 @@ void StartExportLoggingTo(const std::wstring& logPath, HWND window, const Sequen
     work.commandLine = BuildEncoderCommandLine(sequence, withSound, work.temporaryPath, encoderPath,
                                                work.frameListPath, nvencPresets, burnIn);
     work.encoderPath = encoderPath;
+    if (work.piped) {
+        work.pipedSequence = SequenceAtPictureSize(sequence, static_cast<int32_t>(sequence.imageWidth),
+                                                   static_cast<int32_t>(sequence.imageHeight));
+        work.burnIn = burnIn;
+        work.nvencPresets = nvencPresets;
+    }
     if (span.frameTotal > 0 && static_cast<size_t>(span.lastIndex) < sequence.framePaths.size()) {
         work.spanPaths.assign(sequence.framePaths.begin() + span.firstIndex,
                               sequence.framePaths.begin() + span.lastIndex + 1);
         work.spanNumbers = SpanNumbers(sequence, span.firstIndex, span.lastIndex);
     }
     work.frameTimes = frameTimes;
-    work.listOptions = options;
+    // A piped job's command line is made from these (the sound's included).
+    work.listOptions = work.piped ? withSound : options;
     // A held span ends with as many frame times as it has numbers.
     work.frameTotal = frameTimes.empty()
                           ? span.frameTotal

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 #include "export/ExportOptions.h"
+#include "export/BurnIn.h"
 #include "export/FfmpegFacts.h"
 #include "sequence/SequenceRecord.h"
 
@@ -87,6 +88,13 @@ struct ExportWork {
     // the options that gave the list its rate.
     std::vector<int64_t> frameTimes;
     ExportOptions listOptions;
+    // A piped export (PipedPictures.h) decodes the span's frames itself and
+    // makes commandLine only once the first picture gives the size: from
+    // this copy of the sequence, the options (sound included) and these.
+    bool piped = false;
+    SequenceRecord pipedSequence;
+    BurnInFiles burnIn;
+    NvencPresetNames nvencPresets = NvencPresetNames::Numbered;
 };
 
 // For tests: when set, every worker calls it first, before it looks at the

@@ -150,3 +150,8 @@ std::wstring OutputFolderFailedText(const std::wstring& folder, const std::wstri
 std::wstring OutputIsFolderText(const std::wstring& output) {
     return output + L" is a folder, not a video file. Nothing was exported and no file was changed.";
 }
+
+std::wstring NoFrameReadText(const std::wstring& firstName, const std::wstring& problem) {
+    return L"No frame of the range could be decoded (" + firstName + L": " + problem +
+           L"). Nothing was exported and no file was changed.";
+}

@@ -45,3 +45,7 @@ std::wstring OutputIsFolderText(const std::wstring& output);
 // output's folder, named because a farm log or a long status line has no
 // dialog to show which it was; reason is the system's own words for the error.
 std::wstring OutputFolderFailedText(const std::wstring& folder, const std::wstring& reason);
+
+// No frame of the span could be decoded for a piped export: FFmpeg is never
+// started. firstName: the first frame's file name, problem: its reason.
+std::wstring NoFrameReadText(const std::wstring& firstName, const std::wstring& problem);

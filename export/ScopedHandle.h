@@ -12,6 +12,12 @@ public:
 
     HANDLE Get() const { return handle_; }
     HANDLE* Receive() { Close(); return &handle_; }   // for out-parameters
+    // Gives the handle up to a new owner (the holder no longer closes it).
+    HANDLE Release() {
+        const HANDLE handle = handle_;
+        handle_ = nullptr;
+        return handle;
+    }
     bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
     void Close() {
         if (Valid()) CloseHandle(handle_);

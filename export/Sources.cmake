@@ -1,5 +1,6 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
   export/ExportOptions.cpp
+  export/ExrLayerNames.cpp
   export/ExportFrames.cpp
   export/EncoderCommandLine.cpp
   export/FrameListText.cpp
@@ -19,6 +20,8 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/VideoSize.cpp
   export/BurnIn.cpp
   export/FontAdvances.cpp
+  export/DecodeAhead.cpp
+  export/PipedPictures.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   export/EncoderDiscovery.cpp

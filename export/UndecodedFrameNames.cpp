@@ -182,3 +182,12 @@ std::wstring UndecodedFramesNamedText(const std::vector<UndecodedFrame>& frames,
     if (!ffmpegLine.empty()) text += L" FFmpeg said: " + ffmpegLine;
     return text;
 }
+
+std::wstring UnreadFramesNamedText(const std::vector<UndecodedFrame>& frames, const std::wstring& problem) {
+    std::vector<const UndecodedFrame*> named;
+    for (const UndecodedFrame& frame : frames) named.push_back(&frame);
+    std::wstring text = L"Export finished with a warning: Kadrix could not decode " + NamedFrames(named) +
+                        L" and shows the next good frame in " + (named.size() == 1 ? L"its" : L"their") + L" place";
+    if (!problem.empty()) text += L" (" + problem + L")";
+    return text + L".";
+}

@@ -80,3 +80,9 @@ std::vector<int64_t> SpanNumbers(const SequenceRecord& sequence, int32_t firstIn
 // each kind are named, then "…"; ffmpegLine is added as UndecodedFramesText
 // adds it.
 std::wstring UndecodedFramesNamedText(const std::vector<UndecodedFrame>& frames, const std::wstring& ffmpegLine);
+
+// The same warning for frames the export decodes itself (the pictures it
+// pipes to FFmpeg): "Export finished with a warning: Kadrix could not decode
+// frame 12 (x_0012.exr) and shows the next good frame in its place (damaged
+// or cut short)." problem: the first frame's reason, may be empty.
+std::wstring UnreadFramesNamedText(const std::vector<UndecodedFrame>& frames, const std::wstring& problem);

@@ -47,7 +47,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     return *this;
 }
 
-ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outputFd, int& error) {
+ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outputFd, int& error, int inputFd) {
     ChildProcess child;
     error = 0;
     if (argv.empty()) {
@@ -88,8 +88,8 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, int outpu
         // changes nothing, so an output that already is fd 1 or 2 would keep
         // its close-on-exec flag and FFmpeg would start without it (and then
         // open its video as fd 2 and write its log into it).
-        const int nowhere = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        const int input = nowhere < 0 ? -1 : fcntl(nowhere, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int source = inputFd >= 0 ? inputFd : open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int input = source < 0 ? -1 : fcntl(source, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         const int output = fcntl(outputFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         if (input < 0 || output < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
             dup2(output, STDERR_FILENO) < 0) {

@@ -20,10 +20,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // argv[0] is the program's path (no search). Standard input is
-    // /dev/null; standard output and error both go to outputFd. On failure
-    // the result is not Started() and error holds the errno.
-    static ChildProcess Start(const std::vector<std::string>& argv, int outputFd, int& error);
+    // argv[0] is the program's path (no search). Standard input is inputFd,
+    // or /dev/null when it is negative; standard output and error both go to
+    // outputFd. On failure the result is not Started() and error holds the
+    // errno.
+    static ChildProcess Start(const std::vector<std::string>& argv, int outputFd, int& error, int inputFd = -1);
 
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }

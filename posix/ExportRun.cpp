@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <thread>
+#include <memory>
 #include <vector>
 
 #include "export/BurnIn.h"
 #include "export/BurnInFiles.h"
+#include "export/DecodeAhead.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
@@ -23,6 +28,7 @@
 #include "export/FfmpegTranscript.h"
 #include "export/FrameListFile.h"
 #include "export/HeldFrames.h"
+#include "export/PipedPictures.h"
 #include "export/ProgressParser.h"
 #include "export/TemporaryOutput.h"
 #include "export/UndecodedFrameNames.h"
@@ -199,20 +205,82 @@ struct EncoderEnd {
     unsigned long exitCode = 1;
 };
 
+// Every byte of size to fd; false once the pipe has closed (FFmpeg ended).
+bool WriteWhole(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The pictures for FFmpeg's standard input, written on a thread of their own
+// while the run's thread reads FFmpeg's output, so neither can block the other.
+class PictureWriter {
+public:
+    PictureWriter(PictureFeed& feed, DecodeAhead& pictures, ScopedFd input) : pictures_(pictures) {
+        const int fd = input.Get();
+        try {
+            thread_ = std::thread([&feed, fd] {
+                // A write to an FFmpeg that has ended fails with EPIPE here
+                // rather than killing the program: SIGPIPE is held back on
+                // this thread (and goes with it).
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+                feed.WriteAll([fd](const void* bytes, size_t size) { return WriteWhole(fd, bytes, size); });
+                // The end of the input is the end of the video for FFmpeg.
+                close(fd);
+            });
+            input.Release();
+        } catch (const std::system_error&) {
+            // input closes here: FFmpeg sees an empty input and ends.
+        }
+    }
+    // FFmpeg has ended: nothing more is decoded, and a write it left waiting
+    // has failed.
+    ~PictureWriter() {
+        pictures_.Stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    DecodeAhead& pictures_;
+    std::thread thread_;
+};
+
 // One run of FFmpeg with argv, its output read into reading until it ends;
-// a cancel stops it.
+// a cancel stops it. feed: the pictures of a piped export, written to its
+// standard input (nullptr when FFmpeg reads the frames itself).
 EncoderEnd Encode(const std::vector<std::string>& argv, Reading& reading, ExportRunResult& result,
-                  const std::function<void(int, int)>& progress, const std::atomic<bool>& cancel) {
+                  const std::function<void(int, int)>& progress, const std::atomic<bool>& cancel,
+                  PictureFeed* feed = nullptr, DecodeAhead* pictures = nullptr) {
     EncoderEnd end;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return end;
     ScopedFd readEnd(pipeEnds[0]);
     ScopedFd writeEnd(pipeEnds[1]);
-    ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), end.startError);
+    ScopedFd inputRead;
+    ScopedFd inputWrite;
+    if (feed) {
+        int inputEnds[2];
+        if (pipe2(inputEnds, O_CLOEXEC) != 0) return end;
+        inputRead = ScopedFd(inputEnds[0]);
+        inputWrite = ScopedFd(inputEnds[1]);
+    }
+    ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), end.startError, feed ? inputRead.Get() : -1);
     // Closed at once, so the read end reports the end as soon as FFmpeg exits.
     writeEnd.Close();
+    inputRead.Close();
     end.started = ffmpeg.Started();
     if (!end.started) return end;
+    std::unique_ptr<PictureWriter> writer;
+    if (feed) writer.reset(new PictureWriter(*feed, *pictures, std::move(inputWrite)));
 
     if (ReadWhileEncoding(readEnd.Get(), reading, result, progress, cancel) == ReadEnd::Cancelled) {
         // SIGTERM lets FFmpeg close its files (whatever it wrote is thrown
@@ -229,6 +297,7 @@ EncoderEnd Encode(const std::vector<std::string>& argv, Reading& reading, Export
         ffmpeg.Stop(kStopGrace);
     }
     ffmpeg.WaitFor(milliseconds(-1));
+    writer.reset();
     reading.transcript.Finish();
     end.exitCode = ffmpeg.ExitCode();
     return end;
@@ -278,6 +347,107 @@ struct RunRecord {
     FfmpegTranscript transcript;
 };
 
+// How many pictures are decoded ahead of the one being written.
+const size_t kPicturesAhead = 3;
+
+// A frame file's picture, as the preview reads it.
+ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer) {
+    ExrPicture picture;
+    ScopedFd file(open(NativeFromWide(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (!file.Valid() || fstat(file.Get(), &status) != 0) {
+        picture.problem = L"cannot be opened (" + ErrnoText(errno) + L")";
+        return picture;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<off_t>(status.st_size, 0)));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(file.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return ReadExrPicture(bytes.data(), bytes.size(), layer);
+}
+
+// The export of a piped sequence (PipedPictures.h): the pictures decoded
+// here, ahead of FFmpeg, and written to its standard input.
+ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& options, const ExportSpan& span,
+                         const std::vector<int64_t>& frameTimes, const std::wstring& outputPath,
+                         const std::wstring& encoderPath, const std::function<void(int, int)>& progress,
+                         const std::atomic<bool>& cancel, RunFiles& files, ExportRunResult result,
+                         RunRecord& record) {
+    const std::vector<std::wstring> spanPaths(sequence.framePaths.begin() + span.firstIndex,
+                                              sequence.framePaths.begin() + span.lastIndex + 1);
+    const std::string layer = options.exrLayer;
+    DecodeAhead pictures(
+        spanPaths.size(), [&spanPaths, &layer](size_t i) { return ReadPictureFile(spanPaths[i], layer); },
+        DecodeAhead::WorkersFor(std::thread::hardware_concurrency()), kPicturesAhead);
+    PictureFeed feed(pictures, spanPaths.size(), frameTimes);
+    if (!feed.Prime()) {
+        if (cancel.load()) return Cancelled(result);
+        result.message = NoFrameReadTextOf(feed.Unread(), spanPaths);
+        return result;
+    }
+    const SequenceRecord sized = SequenceAtPictureSize(sequence, feed.Width(), feed.Height());
+    BurnInFiles burnIn;
+    const std::wstring burnInFailure = PrepareBurnIn(sized, span, frameTimes, options, files, burnIn);
+    if (!burnInFailure.empty()) {
+        result.message = burnInFailure;
+        return result;
+    }
+    ExportOptions withSound = options;
+    withSound.sound.holesHeld = !frameTimes.empty();
+    const std::vector<std::wstring> words =
+        BuildEncoderArguments(sized, withSound, files.temporary, encoderPath, std::wstring(), L'/',
+                              NvencPresetNames::Numbered, burnIn, RawPictureInput{feed.Width(), feed.Height()});
+    record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
+    Reading reading;
+    const EncoderEnd end = Encode(NativeArgv(words), reading, result, progress, cancel, &feed, &pictures);
+    if (!end.started) {
+        result.message = end.startError == 0 ? std::wstring(kPipeFailedText)
+                                              : StartFailedPosixText(encoderPath, end.startError);
+        return result;
+    }
+    record.transcript = reading.transcript;
+    record.entry.ffmpegStarted = true;
+    record.entry.exitCode = end.exitCode;
+    if (cancel.load()) return Cancelled(result);
+
+    FinishedRun run;
+    run.exitCode = end.exitCode;
+    ReadFileStart(files.temporary, run.fileSize, run.fileStart);
+    run.formatIndex = options.formatIndex;
+    run.finalFrames = reading.finalFrames;
+    run.expectedFrames = result.frameTotal;
+    run.undecodedFrames = feed.Unread().size();
+    run.ffmpegReason = WideFromUtf8(run.exitCode != 0 ? reading.transcript.ReasonForFailure()
+                                                      : reading.transcript.TellingErrorLine());
+    ExportVerdict verdict = JudgeFinishedRun(run);
+    if (verdict.ending == ExportEnding::CompleteWithWarning && !feed.Unread().empty()) {
+        verdict.text = UnreadFramesNamedText(
+            UnreadFramesNamed(feed.Unread(), spanPaths, SpanNumbers(sequence, span.firstIndex, span.lastIndex)),
+            feed.Unread().front().problem);
+    }
+    const std::wstring notDrawn = BurnInNotDrawnText(reading.transcript.Lines());
+    if (!notDrawn.empty()) verdict = ExportVerdict{ExportEnding::Failed, notDrawn};
+    if (verdict.ending == ExportEnding::Failed) {
+        result.message = verdict.text;
+        return result;
+    }
+    if (!MoveOverTarget(files.temporary, outputPath)) {
+        files.keepTemporary = true;
+        result.message = ReplaceFailedText(outputPath, files.temporary);
+        return result;
+    }
+    files.keepTemporary = true;
+    result.success = true;
+    result.warned = verdict.ending == ExportEnding::CompleteWithWarning;
+    result.message = verdict.text;
+    return result;
+}
+
 ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options, const std::wstring& outputPath,
                     const std::wstring& encoderPath, const std::function<void(int done, int total)>& progress,
                     const std::atomic<bool>& cancel, bool holdGaps, RunRecord& record) {
@@ -304,6 +474,10 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
         return result;
     }
     files.temporary = temporary.path;
+    if (PipesPictures(sequence) && span.frameTotal > 0) {
+        return RunPiped(sequence, options, span, frameTimes, outputPath, encoderPath, progress, cancel, files,
+                        result, record);
+    }
 
     if (!frameTimes.empty() || NeedsFrameList(sequence, options, kPosixPaths)) {
         // Only the frames of the range, so the list and the progress total agree.

@@ -103,12 +103,13 @@ std::shared_ptr<PreviewPixels> DecodeInProcess(const PreviewDecodeRequest& reque
     }
     const bool dropAlpha = DropsAlpha(request.backing.alphaIndex);
     FrameImage image = exr ? ReadExrFrameFitted(bytes->Data(), size, request.panelWidth, request.panelHeight,
-                                                dropAlpha)
+                                                dropAlpha, request.exrLayer)
                            : ReadTgaFrame(bytes->Data(), size);
     bytes.reset();
     if (!image.Read()) {
         problem = image.problem;
-        damaged = image.damaged;
+        // FFmpeg knows no layers: it would show another picture than the one asked for.
+        damaged = image.damaged || (exr && !request.exrLayer.empty());
         return nullptr;
     }
     const PixelRect fit = FitImageInPanel(static_cast<uint32_t>(image.imageWidth),

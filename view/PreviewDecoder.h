@@ -17,6 +17,8 @@ struct PreviewDecodeRequest {
     uint32_t imageWidthHint = 0;
     uint32_t imageHeightHint = 0;
     PreviewBacking backing;
+    // The EXR layer to show by its full name; empty for the file's default.
+    std::string exrLayer;
 };
 
 // One frame made ready: pixels null when it cannot be shown, problem then

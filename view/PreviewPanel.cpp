@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/KeyboardRules.h"
+#include "app/LayerList.h"
 #include "app/MainControls.h"
 #include "appearance/GdiObjects.h"
 #include "appearance/WindowChrome.h"
@@ -47,10 +48,11 @@ struct FrameKey {
     int32_t height = 0;
     int32_t alpha = 0;
     int32_t checkerCell = kCheckerCellSize;
+    std::string exrLayer;  // empty: the file's default
 
     bool operator==(const FrameKey& other) const {
         return sequence == other.sequence && width == other.width && height == other.height &&
-               alpha == other.alpha && checkerCell == other.checkerCell;
+               alpha == other.alpha && checkerCell == other.checkerCell && exrLayer == other.exrLayer;
     }
 };
 
@@ -101,6 +103,7 @@ FrameKey CurrentKey() {
         key.checkerCell = CheckerCellSize(DpiOfWindow(previewPanel));
     }
     key.alpha = appSettings.alphaIndex;
+    key.exrLayer = ChosenExrLayer();
     return key;
 }
 
@@ -192,6 +195,7 @@ void RequestFrames() {
         job.request.imageWidthHint = currentSequence.imageWidth;
         job.request.imageHeightHint = currentSequence.imageHeight;
         job.request.backing = PreviewBacking{frameKey.alpha, frameKey.checkerCell};
+        job.request.exrLayer = frameKey.exrLayer;
         jobs.push_back(std::move(job));
     }
     workers.Replace(std::move(jobs), generation);
@@ -417,6 +421,8 @@ void LoadPreviewFrame(int32_t frameIndex) {
     AnnouncePreviewValue();
     RequestFrames();
 }
+
+void RedecodePreviewFrame() { LoadPreviewFrame(wantedFrame >= 0 ? wantedFrame : 0); }
 
 void ForgetPreviewFrames() {
     problemStatus.clear();

@@ -13,6 +13,9 @@ LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPAR
 // thread and shows when it is ready, the frame on screen staying until then.
 // Frames around it are decoded ahead.
 void LoadPreviewFrame(int32_t frameIndex);
+// The frame wanted last, decoded again for what changed since (the EXR
+// layer): the frames decoded before are not shown again.
+void RedecodePreviewFrame();
 // The sequence was (re)loaded: frames decoded so far are of no use.
 void ForgetPreviewFrames();
 // Stops the decode workers and lets every frame go; at the window's end.

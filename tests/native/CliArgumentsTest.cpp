@@ -134,6 +134,8 @@ TEST(CliArguments, MistakesAreNamedExactly) {
         {{L"in.png", L"--fps", L"24", L"--fps=25"}, L"--fps is given twice"},
         {{L"in.png", L"-o", L"a.mp4", L"-o", L"b.mp4"}, L"-o is given twice"},
         {{L"in.png", L"--dry-run", L"--dry-run"}, L"--dry-run is given twice"},
+        {{L"in.exr", L"-o", L"x.mp4", L"--layer"}, L"--layer needs a value"},
+        {{L"in.exr", L"-o", L"x.mp4", L"--layer=a", L"--layer", L"b"}, L"--layer is given twice"},
         {{L"in.png", L"--bogus", L"-o", L"x.mp4"}, L"unknown option '--bogus'"},
         {{L"in.png", L"-x"}, L"unknown option '-x'"},
         {{L"in.png", L"--bogus=1"}, L"unknown option '--bogus=1'"},
@@ -259,6 +261,45 @@ TEST(CliArguments, RangeMustLieWithinTheFramesTheWindowShows) {
         const CliParse parse = ParseCliArguments(words);
         ASSERT_EQ(parse.error, L"") << Shown(words);
         EXPECT_EQ(RangeError(parse.request, c.firstNumber, c.lastNumber), c.error) << Shown(words);
+    }
+}
+
+// --layer is checked against the first frame once the sequence is found:
+// its kind, then the layers it offers.
+TEST(CliArguments, LayerMustBeOneTheFirstFrameOffers) {
+    const std::vector<std::wstring> twoLayers = {L"ViewLayer.Combined", L"ViewLayer.Depth"};
+    struct Case {
+        const wchar_t* layer;  // nullptr: no --layer
+        const wchar_t* extension;
+        std::vector<std::wstring> layers;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {nullptr, L".exr", twoLayers, L""},
+        {nullptr, L".png", {}, L""},
+        {L"ViewLayer.Depth", L".exr", twoLayers, L""},
+        {L"ViewLayer.Depth", L".EXR", twoLayers, L""},
+        // Names are compared whole and exactly, as the file spells them.
+        {L"Depth", L".exr", twoLayers,
+         L"--layer 'Depth': the first frame, 'f_0001.exr', has no such layer; its layers are 'ViewLayer.Combined', "
+         L"'ViewLayer.Depth'"},
+        {L"viewlayer.depth", L".exr", twoLayers,
+         L"--layer 'viewlayer.depth': the first frame, 'f_0001.exr', has no such layer; its layers are "
+         L"'ViewLayer.Combined', 'ViewLayer.Depth'"},
+        {L"ViewLayer.Depth", L".exr", {},
+         L"--layer 'ViewLayer.Depth': the first frame, 'f_0001.exr', has a single picture and no layers to choose "
+         L"from"},
+        {L"ViewLayer.Depth", L".png", {},
+         L"--layer 'ViewLayer.Depth': these frames are png files; only EXR frames have layers"},
+        {L"beauty", L"", {}, L"--layer 'beauty': these frames have no extension; only EXR frames have layers"},
+    };
+    for (const Case& c : cases) {
+        Words words = {L"f_0001.exr", L"-o", L"x.mp4"};
+        if (c.layer) words.insert(words.end(), {L"--layer", c.layer});
+        const CliParse parse = ParseCliArguments(words);
+        ASSERT_EQ(parse.error, L"") << Shown(words);
+        EXPECT_EQ(parse.request.layer, c.layer ? c.layer : L"") << Shown(words);
+        EXPECT_EQ(LayerError(parse.request, L"f_0001.exr", c.extension, c.layers), c.error) << Shown(words);
     }
 }
 

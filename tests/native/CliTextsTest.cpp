@@ -148,4 +148,19 @@ TEST(ProgressReport, TerminalLineIsRedrawnInPlaceAtMostTenTimesASecond) {
     EXPECT_EQ(report.Finish(), L"\n");
 }
 
+// The lines stay shell comments, so the command after them still runs.
+TEST(CliTexts, DryRunMarksTheDefaultAndTheUsedLayer) {
+    const std::vector<std::wstring> layers = {L"ViewLayer.Combined", L"ViewLayer.Depth", L"ViewLayer.Normal"};
+    EXPECT_EQ(DryRunLayersText(L"f_0001.exr", layers, 0, 1),
+              L"# layers of the first frame, 'f_0001.exr':\n"
+              L"#   ViewLayer.Combined (default)\n"
+              L"#   ViewLayer.Depth (used)\n"
+              L"#   ViewLayer.Normal\n");
+    EXPECT_EQ(DryRunLayersText(L"f_0001.exr", layers, 0, 0),
+              L"# layers of the first frame, 'f_0001.exr':\n"
+              L"#   ViewLayer.Combined (default, used)\n"
+              L"#   ViewLayer.Depth\n"
+              L"#   ViewLayer.Normal\n");
+}
+
 }  // namespace

@@ -14,8 +14,8 @@ constexpr uint32_t kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B, kEnd = 0x23;
 
 TEST(TabOrder, ReadingOrderRowByRow) {
     EXPECT_EQ(MainTabOrder(),
-              (std::vector<int>{kIdFileEdit, kIdBrowse, kIdOptions, kIdTimeline, kIdSoundRemove, kIdSoundOffset,
-                                kIdSound,                                kIdFpsCombo, kIdFormatCombo,
+              (std::vector<int>{kIdFileEdit, kIdBrowse, kIdOptions, kIdTimeline, kIdSoundRemove, kIdLayerCombo,
+                                kIdSoundOffset, kIdSound, kIdFpsCombo, kIdFormatCombo,
                                 kIdQualityCombo, kIdGpuCombo, kIdCodecCombo, kIdRangeStart, kIdRangeEnd,
                                 kIdPresetCombo, kIdAlphaCombo, kIdDetails, kIdCancel, kIdExport}));
 }
@@ -87,7 +87,7 @@ TEST(Mnemonics, EveryControlIsNamedByItsCaption) {
         {kIdCodecCombo, L"Codec"},       {kIdRangeStart, L"Range from"}, {kIdRangeEnd, L"Range to"},
         {kIdPresetCombo, L"Preset"},     {kIdAlphaCombo, L"Alpha"},      {kIdDetails, L"Details\u2026"},
         {kIdCancel, L"Cancel"},          {kIdExport, L"Export"},          {kIdSound, L"Add Sound\u2026"},
-        {kIdSoundRemove, L"Remove sound"}, {kIdSoundOffset, L"Sound offset in frames"},
+        {kIdSoundRemove, L"Remove sound"}, {kIdSoundOffset, L"Sound offset in frames"}, {kIdLayerCombo, L"Layer"},
     };
     for (int id : MainTabOrder()) EXPECT_EQ(names.count(id), 1u) << "no name expected for control " << id;
     for (const auto& [id, name] : names) EXPECT_EQ(AccessibleNameOf(id), name) << "control " << id;

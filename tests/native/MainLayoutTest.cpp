@@ -94,7 +94,8 @@ std::vector<std::pair<const char*, ControlRect>> AllRects(const MainLayout& l) {
             {"alphaCaption", l.alphaCaption},     {"alphaCombo", l.alphaCombo},
             {"infoLabel", l.infoLabel},           {"frameLabel", l.frameLabel},
             {"counterLabel", l.counterLabel},     {"timelineControl", l.timelineControl},
-            {"previewPanel", l.previewPanel}};
+            {"previewPanel", l.previewPanel},     {"layerCaption", l.layerCaption},
+            {"layerCombo", l.layerCombo},         {"summaryBesideLayer", l.summaryBesideLayer}};
 }
 
 TEST(MainLayout, DenserScreensScaleEveryRectangleOfTheFirstAndTheSmallestSize) {
@@ -195,6 +196,41 @@ TEST(MainLayout, RangeFieldsFitTheWidestFrameNumber) {
             SCOPED_TRACE(name);
             EXPECT_EQ(after[i].second.x, before[i].second.x);
             EXPECT_EQ(after[i].second.width, before[i].second.width);
+        }
+    }
+}
+
+// The Layer list shares the summary line's row with the sound's controls:
+// from the smallest window to a wide one, at 100% and denser screens, its
+// caption, the list, the summary beside it and the sound's × stay clear of
+// each other and of the rows above and below.
+TEST(MainLayout, LayerListStandsInTheSummaryRowClearOfItsNeighbours) {
+    const int dpis[] = {96, 144, 192};
+    const int widths[] = {kMinimumClientWidth, kInitialClientWidth, 1600};
+    for (int dpi : dpis) {
+        for (int width96 : widths) {
+            const int width = width96 * dpi / 96, height = kMinimumClientHeight * dpi / 96;
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(dpi));
+            const MainLayout l = ComputeMainLayout(width, height, dpi);
+            const auto S = [dpi](int value) { return value * dpi / 96; };
+            const int closedHeight = S(24);  // the closed list at this DPI, a pixel to spare
+            const auto right = [](const ControlRect& r) { return r.x + r.width; };
+            EXPECT_LE(right(l.summaryBesideLayer), l.layerCaption.x);
+            EXPECT_LE(right(l.layerCaption), l.layerCombo.x);
+            EXPECT_LE(right(l.layerCombo), l.soundButton.x);
+            EXPECT_LE(right(l.layerCombo), l.soundOffsetCaption.x);
+            EXPECT_GE(l.layerCombo.width, S(120));
+            // Room for a summary's name, count and size before the caption.
+            EXPECT_GE(l.summaryBesideLayer.width, S(180));
+            EXPECT_GE(l.layerCombo.y, l.frameLabel.y + l.frameLabel.height);
+            EXPECT_GE(l.layerCombo.y, l.counterLabel.y + l.counterLabel.height);
+            EXPECT_LE(l.layerCombo.y + closedHeight, l.upperSeparatorY);
+            EXPECT_GE(l.layerCaption.y, l.layerCombo.y);
+            EXPECT_LE(l.layerCaption.y + l.layerCaption.height, l.layerCombo.y + closedHeight);
+            // A summary long enough to reach the list: the × stops before the caption.
+            const ControlRect remove = SoundRemoveRect(l, width, dpi, true);
+            EXPECT_LE(right(remove), l.layerCaption.x);
+            EXPECT_GE(remove.x, l.infoLabel.x);
         }
     }
 }

@@ -28,6 +28,7 @@ enum KadrixControl : int {
     kSoundButton = 224,
     kSoundRemoveButton = 225,
     kSoundOffsetEdit = 226,
+    kLayerCombo = 227,
 };
 
 constexpr const wchar_t* kMainWindowClass = L"KadrixV2Window";
