@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "export/VideoSize.h"
+#include "view/PlaybackCache.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const RangeRule rangeRules[] = {
     { &AppSettings::gpuIndex,     kGpuCount },
     { &AppSettings::alphaIndex,   kAlphaCount },
     { &AppSettings::theme,        kThemeCount },
+    { &AppSettings::playbackCacheRow, kPlaybackCacheRowCount },
 };
 
 }  // namespace

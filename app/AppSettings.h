@@ -11,6 +11,9 @@ struct AppSettings : ExportOptions {
     // The ffmpeg.exe chosen in Options; empty: none chosen, the search
     // beside the program and on PATH decides.
     std::wstring ffmpegPath;
+    // The playback cache's row in Options (PlaybackCacheBytes): 0 lets the
+    // machine's memory decide.
+    int32_t playbackCacheRow = 0;
 };
 
 enum { kThemeCount = 4 };

@@ -15,10 +15,11 @@ namespace {
 const wchar_t kSection[] = L"settings";
 const wchar_t kShowExportDoneKey[] = L"showExportDone";
 const wchar_t kFfmpegPathKey[] = L"ffmpegPath";
-// The review copy's choices, written only when one is chosen, so that a file
-// without them reads and is written as before.
+// The review copy's choices and the playback cache's size, written only when
+// one is chosen, so that a file without them reads and is written as before.
 const wchar_t kSizeKey[] = L"size";
 const wchar_t kBurnInKey[] = L"burnIn";
+const wchar_t kPlaybackCacheKey[] = L"playbackCache";
 
 // The integer keys in file order; showExportDone, the one boolean, and
 // ffmpegPath, the one text, follow them. Load and save both walk this list so their keys cannot drift apart.
@@ -111,6 +112,8 @@ void LoadSettings(AppSettings& settings) {
     settings.ffmpegPath = ReadText(kFfmpegPathKey, path);
     settings.sizeIndex = static_cast<int32_t>(GetPrivateProfileIntW(kSection, kSizeKey, 0, path.c_str()));
     settings.burnInIndex = static_cast<int32_t>(GetPrivateProfileIntW(kSection, kBurnInKey, 0, path.c_str()));
+    settings.playbackCacheRow =
+        static_cast<int32_t>(GetPrivateProfileIntW(kSection, kPlaybackCacheKey, 0, path.c_str()));
     ApplySettingsRangeRules(settings);
 }
 
@@ -124,7 +127,8 @@ void SaveSettings(const AppSettings& settings) {
     // there was a choice.
     WritePrivateProfileStringW(kSection, kFfmpegPathKey, settings.ffmpegPath.empty() ? NULL : settings.ffmpegPath.c_str(),
                                path.c_str());
-    for (const auto& choice : {std::make_pair(kSizeKey, settings.sizeIndex), std::make_pair(kBurnInKey, settings.burnInIndex)}) {
+    for (const auto& choice : {std::make_pair(kSizeKey, settings.sizeIndex), std::make_pair(kBurnInKey, settings.burnInIndex),
+                               std::make_pair(kPlaybackCacheKey, settings.playbackCacheRow)}) {
         const std::wstring value = std::to_wstring(choice.second);
         WritePrivateProfileStringW(kSection, choice.first, choice.second == 0 ? NULL : value.c_str(), path.c_str());
     }

@@ -18,6 +18,8 @@
 #include "export/BurnIn.h"
 #include "export/EncoderDiscovery.h"
 #include "export/VideoSize.h"
+#include "view/PlaybackCache.h"
+#include "view/PreviewPanel.h"
 
 namespace {
 
@@ -30,9 +32,11 @@ constexpr int kIdFfmpegPath = 1004;
 constexpr int kIdChooseFfmpeg = 1005;
 constexpr int kIdSizeList = 1006;
 constexpr int kIdBurnInList = 1007;
+constexpr int kIdPlaybackCacheList = 1008;
 // The review copy's column stands to the right of the first one, which keeps
-// its own places.
-constexpr int kClientWidth = 560, kClientHeight = 180;
+// its own places; the playback cache's heading and list stand under it.
+constexpr int kClientWidth = 560, kClientHeight = 220;
+constexpr int kPlaybackTop = 125;
 constexpr int kReviewLeft = 300, kReviewCaptionWidth = 105, kReviewListLeft = 408, kReviewListWidth = 132;
 // With an FFmpeg found, its version and path go on two lines above the Close
 // button, which moves down by their room.
@@ -52,6 +56,7 @@ HWND chooseButton = nullptr;
 HWND closeButton = nullptr;
 HWND sizeList = nullptr;
 HWND burnInList = nullptr;
+HWND playbackCacheList = nullptr;
 HFONT headingFont = nullptr;
 
 int ClientHeight() { return encoderPath.empty() ? kClientHeight : kClientHeight + kFfmpegRoom; }
@@ -89,6 +94,23 @@ void AddReviewColumn(HWND window) {
     SendMessageW(burnInList, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(ScaleForDpi(230, DpiOfWindow(window))), 0);
 }
 
+// How much memory playback may fill with frames: the machine's share by
+// default, or a fixed size for a machine the renderer needs too.
+void AddPlaybackColumn(HWND window) {
+    AddChildControl(window, L"STATIC", L"Playback", 0, kReviewLeft, kPlaybackTop, 200, 22, 0, headingFont);
+    AddChildControl(window, L"STATIC", L"Frame cache", SS_LEFTNOWORDWRAP, kReviewLeft, kPlaybackTop + 37,
+                    kReviewCaptionWidth, 20, 0, normalFont);
+    playbackCacheList = AddChildControl(window, L"COMBOBOX", L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+                                        kReviewListLeft, kPlaybackTop + 34, kReviewListWidth, 200,
+                                        kIdPlaybackCacheList, normalFont);
+    const uint64_t memory = PhysicalMemoryBytes();
+    for (int32_t row = 0; row < kPlaybackCacheRowCount; ++row) {
+        const std::wstring label = PlaybackCacheRowLabel(row, memory);
+        SendMessageW(playbackCacheList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+    }
+    SendMessageW(playbackCacheList, CB_SETCURSEL, static_cast<WPARAM>(appSettings.playbackCacheRow), 0);
+}
+
 LRESULT OnCreate(HWND window) {
     // Stored now: the chrome and control styles below look it up.
     optionsWindow = window;
@@ -115,6 +137,7 @@ LRESULT OnCreate(HWND window) {
     // After the button: Tab from the first column still reaches Choose
     // FFmpeg first, then the two lists.
     AddReviewColumn(window);
+    AddPlaybackColumn(window);
 
     const ThemePalette& palette = CurrentPalette();
     ApplyWindowChrome(window, palette);
@@ -122,6 +145,7 @@ LRESULT OnCreate(HWND window) {
     SetDarkControlTheme(popupSwitch, palette.isDark);
     SetDarkControlTheme(sizeList, palette.isDark);
     SetDarkControlTheme(burnInList, palette.isDark);
+    SetDarkControlTheme(playbackCacheList, palette.isDark);
     return 0;
 }
 
@@ -129,7 +153,7 @@ LRESULT OnDestroy() {
     if (headingFont) DeleteObject(headingFont);
     headingFont = nullptr;
     optionsWindow = themeList = popupSwitch = ffmpegVersion = ffmpegPathLine = chooseButton = closeButton = nullptr;
-    sizeList = burnInList = nullptr;
+    sizeList = burnInList = playbackCacheList = nullptr;
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);
     return 0;
@@ -150,6 +174,8 @@ LRESULT OnPaint(HWND window) {
         LineTo(dc, ScaleForDpi(260, dpi), ScaleForDpi(40, dpi));
         MoveToEx(dc, ScaleForDpi(kReviewLeft, dpi), ScaleForDpi(40, dpi), nullptr);
         LineTo(dc, ScaleForDpi(kReviewListLeft + kReviewListWidth, dpi), ScaleForDpi(40, dpi));
+        MoveToEx(dc, ScaleForDpi(kReviewLeft, dpi), ScaleForDpi(kPlaybackTop + 25, dpi), nullptr);
+        LineTo(dc, ScaleForDpi(kReviewListLeft + kReviewListWidth, dpi), ScaleForDpi(kPlaybackTop + 25, dpi));
     }
     EndPaint(window, &paint);
     return 0;
@@ -212,6 +238,13 @@ void OnThemeChosen() {
 void OnReviewChoice(int32_t& field, HWND list) {
     field = ComboSelection(list);
     SaveSettings(appSettings);
+}
+
+// A smaller cache lets frames go at once; a larger one is filled by the
+// next playback.
+void OnPlaybackCacheChosen() {
+    OnReviewChoice(appSettings.playbackCacheRow, playbackCacheList);
+    ApplyPlaybackCacheSize();
 }
 
 void OnPopupSwitched() {
@@ -279,6 +312,7 @@ LRESULT OnCommand(HWND window, WPARAM wParam) {
     else if (id == kIdChooseFfmpeg && code == BN_CLICKED) OnChooseFfmpeg(window);
     else if (id == kIdSizeList && code == CBN_SELCHANGE) OnReviewChoice(appSettings.sizeIndex, sizeList);
     else if (id == kIdBurnInList && code == CBN_SELCHANGE) OnReviewChoice(appSettings.burnInIndex, burnInList);
+    else if (id == kIdPlaybackCacheList && code == CBN_SELCHANGE) OnPlaybackCacheChosen();
     return 0;
 }
 
@@ -319,6 +353,7 @@ void RethemeOptionsWindow() {
     if (popupSwitch) SetDarkControlTheme(popupSwitch, isDark);
     if (sizeList) SetDarkControlTheme(sizeList, isDark);
     if (burnInList) SetDarkControlTheme(burnInList, isDark);
+    if (playbackCacheList) SetDarkControlTheme(playbackCacheList, isDark);
     RepaintOwnedWindow(optionsWindow);
 }
 

@@ -11,6 +11,11 @@
 //  - playback at 24 fps for 10 s from the first frame: frames dropped in
 //    total and after the first second, as the status line counts them, and
 //    the largest working set seen while playing;
+//  - playback of a 48-frame range with nothing cached, three times (the
+//    window is made a little wider before each, which empties the cache):
+//    frames dropped in the first loop, while the cache fills, how long the
+//    range took to be held, and frames dropped in the two loops after it;
+//    each run, then the worst beside the best;
 //  - the program's peak working set over all of it.
 // "Painted" is what the preview answers to WM_PREVIEW_PAINTED_FRAME: the
 // index of the frame its last paint drew.
@@ -36,6 +41,8 @@ const UINT kPaintedFrameMessage = WM_APP + 42;
 const UINT_PTR kOpenTimerId = 1;
 const int kFpsCombo = 208;
 const int kFps24Row = 3;
+const int kRangeStartEdit = 214, kRangeEndEdit = 215;
+const int kCachedRange = 48;
 
 std::wstring TextOf(HWND window) {
     wchar_t text[512] = {};
@@ -94,7 +101,79 @@ long DroppedIn(const std::wstring& status) {
     return dash == std::wstring::npos ? 0 : std::wcstol(status.c_str() + dash + 2, nullptr, 10);
 }
 
+// "… — cached 37% of the range" -> 37; -1 without it.
+long CachedIn(const std::wstring& status) {
+    const std::wstring mark = L"\u2014 cached ";
+    const size_t at = status.find(mark);
+    return at == std::wstring::npos ? -1 : std::wcstol(status.c_str() + at + mark.size(), nullptr, 10);
+}
+
 void Key(HWND main, WPARAM key) { SendMessageW(main, WM_KEYDOWN, key, 1); }
+
+struct LoopRun {
+    long firstLoop = -1;      // dropped before the range was held
+    double cachedAfter = 0;   // seconds from Space to the range held
+    long laterLoops = -1;     // dropped in the two loops after
+};
+
+// One run: the cache emptied, the range 1..kCachedRange played until it is
+// held and then for two more loops.
+bool PlayCachedRange(HWND main, HWND preview, HWND status, int run, LoopRun& result) {
+    RECT outer{};
+    GetWindowRect(main, &outer);
+    // A new panel size: the frames cached so far are of no use and go.
+    SetWindowPos(main, nullptr, 0, 0, outer.right - outer.left + 2, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(GetDlgItem(main, kRangeStartEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+    const std::wstring out = std::to_wstring(kCachedRange);
+    SendMessageW(GetDlgItem(main, kRangeEndEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
+    Key(main, VK_HOME);
+    // The first frame shows at the new size (a repaint of the old one reports it too).
+    WaitForPainted(preview, 0, 30000);
+    const auto play = std::chrono::steady_clock::now();
+    Key(main, VK_SPACE);
+    if (DroppedIn(TextOf(status)) < 0) {
+        std::fprintf(stderr, "app: Space did not start playback: \"%ls\"\n", TextOf(status).c_str());
+        return false;
+    }
+    // Held whole, then the next loop begins on the range's first frame.
+    while (CachedIn(TextOf(status)) < 100) {
+        if (SecondsSince(play) > 300) {
+            std::fprintf(stderr, "app: run %d: the range was never held: \"%ls\"\n", run, TextOf(status).c_str());
+            Key(main, VK_SPACE);
+            return false;
+        }
+        Sleep(5);
+    }
+    result.cachedAfter = SecondsSince(play);
+    while (PaintedFrame(preview) != 0 && SecondsSince(play) < 300) Sleep(1);
+    result.firstLoop = DroppedIn(TextOf(status));
+    const auto second = std::chrono::steady_clock::now();
+    while (SecondsSince(second) < 2.0 * kCachedRange / 24.0) Sleep(5);
+    result.laterLoops = DroppedIn(TextOf(status)) - result.firstLoop;
+    Key(main, VK_SPACE);
+    std::printf("app: cached range run %d: first loop %ld of %d frames dropped, range held %.1f s after Space; "
+                "the next two loops %ld of %d dropped (target 0)\n",
+                run, result.firstLoop, kCachedRange, result.cachedAfter, result.laterLoops, 2 * kCachedRange);
+    return true;
+}
+
+bool MeasureCachedLoops(HWND main, HWND preview, HWND status) {
+    std::vector<LoopRun> runs(3);
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (!PlayCachedRange(main, preview, status, static_cast<int>(i + 1), runs[i])) return false;
+    const auto byFirst = std::minmax_element(runs.begin(), runs.end(), [](const LoopRun& a, const LoopRun& b) {
+        return a.firstLoop < b.firstLoop;
+    });
+    const auto byLater = std::minmax_element(runs.begin(), runs.end(), [](const LoopRun& a, const LoopRun& b) {
+        return a.laterLoops < b.laterLoops;
+    });
+    std::printf("app: cached range of %d frames, %zu runs: first loop dropped worst %ld, best %ld; "
+                "after it worst %ld, best %ld (target 0)\n",
+                kCachedRange, runs.size(), byFirst.second->firstLoop, byFirst.first->firstLoop,
+                byLater.second->laterLoops, byLater.first->laterLoops);
+    return true;
+}
 
 bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::wstring& frame) {
     // The path is handed over as a second instance hands it; the window
@@ -179,7 +258,9 @@ bool Measure(HWND main, HWND preview, HWND status, HANDLE process, const std::ws
     std::printf("app: playback at 24 fps for 10 s: %ld frames dropped, %ld after the first second (target 0); "
                 "reached frame %ld of 240 due\n",
                 droppedAtTen, droppedAtTen - droppedAtOne, static_cast<long>(painted));
-    std::printf("app: working set while playing at most %.1f MB (target <= 104 MB)\n", Megabytes(playingPeak));
+    std::printf("app: working set while playing at most %.1f MB (target <= 104 MB beside the frames cached)\n",
+                Megabytes(playingPeak));
+    if (!MeasureCachedLoops(main, preview, status)) return false;
     std::printf("app: peak working set %.1f MB\n", Megabytes(Memory(process).PeakWorkingSetSize));
     return true;
 }

@@ -88,6 +88,7 @@ string(REPLACE "/" "\\" KADRIX_APP_BENCH_EXR_WIN "Z:${CMAKE_BINARY_DIR}/bench-ap
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_PIZ_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-piz/bench_0001.exr")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_DWAA_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-dwaa/bench_0001.exr")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_4K_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-4k/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_4K_DWAA_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-4k-dwaa/bench_0001.exr")
 
 include(ExternalProject)
 set(KADRIX_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
@@ -177,7 +178,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
 
 if(KADRIX_BUILD_BENCH)
   # EXR frames for the window benchmark written by the OpenEXR library: PIZ
-  # and DWAA, which Debian's ffmpeg does not write, and ZIP at 3840 x 2160.
+  # and DWAA, which Debian's ffmpeg does not write, and ZIP and DWAA at 3840 x 2160.
   if(NOT TARGET PkgConfig::KADRIX_OPENEXR)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(KADRIX_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
@@ -215,6 +216,9 @@ if(KADRIX_BUILD_BENCH)
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_4K_WIN}
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_4K_WIN}
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-4k-dwaa 3840 2160 300 dwaa
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_4K_DWAA_WIN}
     DEPENDS windows kadrix_progress_bench kadrix_exr_bench_frames
     USES_TERMINAL
     VERBATIM)

@@ -84,6 +84,11 @@ struct Playing {
     std::wstring statusBefore;  // restored at the stop
     std::wstring statusShown;   // what playback last wrote
     int64_t loop = 0;           // how many times the range has run through
+    // At the end of a loop with frames of the range still being cached:
+    // the last frame stays until they all are, and the next loop starts
+    // then, at full rate. holdUntil is that loop's first frame time.
+    bool holding = false;
+    int64_t holdUntil = 0;
     bool soundMissing = false;  // a sound is chosen, and no device plays it
 };
 
@@ -121,7 +126,8 @@ std::wstring StatusText() {
 // Written only while the line still shows playback's own text: an export's
 // progress, or a load's outcome, is never covered.
 void ShowPlayingStatus() {
-    const std::wstring text = PlayingStatusText(playback.rateLabel, playback.dropped.Count(), playback.soundMissing);
+    const std::wstring text = PlayingStatusText(playback.rateLabel, playback.dropped.Count(), playback.soundMissing,
+                                                PreviewRangeCachedPercent());
     if (text == playback.statusShown || StatusText() != playback.statusShown) return;
     SetWindowTextW(statusLabel, text.c_str());
     playback.statusShown = text;
@@ -150,6 +156,7 @@ void StartPlayback() {
     playback.out = rangeOut;
     playback.start = PlaybackStartFrame(currentFrame, rangeIn, rangeOut);
     playback.dropped = DroppedFrames(false);
+    playback.holding = false;
     playback.on = true;
     SetPreviewPlayback(true, playback.in, playback.out, playback.rate);
     ShowPlaybackFrame(playback.start);
@@ -163,7 +170,8 @@ void StartPlayback() {
     soundPlayer.AlignStart(playback.startMicroseconds);
 
     playback.statusBefore = StatusText();
-    playback.statusShown = PlayingStatusText(playback.rateLabel, 0, playback.soundMissing);
+    playback.statusShown =
+        PlayingStatusText(playback.rateLabel, 0, playback.soundMissing, PreviewRangeCachedPercent());
     SetWindowTextW(statusLabel, playback.statusShown.c_str());
 
     ticker.Start(previewPanel, playback.rate, playback.frequency, playback.startMicroseconds);
@@ -178,6 +186,7 @@ void StopPlayback() {
     ticker.Stop();
     soundPlayer.Stop();
     playback.on = false;
+    playback.holding = false;
     SetPreviewPlayback(false, playback.in, playback.out, playback.rate);
     // The frame the user sees is where playback ends, even when a later one
     // was due and still being decoded.
@@ -215,6 +224,14 @@ bool HandlePlaybackKey(WPARAM virtualKey, LPARAM keyData) {
     }
 }
 
+// The cache has every frame it keeps: the clock starts again so that the
+// loop held for begins now, and the ticker with it.
+void EndHold() {
+    playback.holding = false;
+    playback.startMicroseconds = Now(playback.frequency) - FrameTimeStart(playback.rate, playback.holdUntil);
+    ticker.Start(previewPanel, playback.rate, playback.frequency, playback.startMicroseconds);
+}
+
 void OnPlaybackTick() {
     ticker.Handled();
     if (!playback.on) return;
@@ -222,9 +239,31 @@ void OnPlaybackTick() {
         StopPlayback();
         return;
     }
-    const int64_t frameTime =
-        FrameTimesElapsed(playback.rate, Now(playback.frequency) - playback.startMicroseconds);
+    if (playback.holding) {
+        if (!PreviewRangeSettled()) {
+            ShowPlayingStatus();
+            return;
+        }
+        EndHold();
+    }
+    int64_t frameTime = FrameTimesElapsed(playback.rate, Now(playback.frequency) - playback.startMicroseconds);
     if (frameTime <= playback.dropped.FrameTime()) return;
+    // Frames decoded slower than they play (4K on a few cores) make the
+    // first loop drop frames while the cache fills; rather than dropping
+    // them again in every loop, playback waits on the last frame until the
+    // range is held, and then plays it whole.
+    const int64_t nextLoop =
+        NextLoopFrameTime(playback.start, playback.in, playback.out, playback.dropped.FrameTime());
+    if (frameTime >= nextLoop && !PreviewRangeSettled()) {
+        playback.holding = true;
+        playback.holdUntil = nextLoop;
+        soundPlayer.Stop();
+        frameTime = nextLoop - 1;
+        if (frameTime <= playback.dropped.FrameTime()) {
+            ShowPlayingStatus();
+            return;
+        }
+    }
     playback.dropped.Reach(frameTime);
     FollowLoop(frameTime);
     ShowPlaybackFrame(PlaybackFrameAt(playback.start, playback.in, playback.out, frameTime));

@@ -67,6 +67,12 @@ int32_t PlaybackFrameAt(int32_t start, int32_t rangeIn, int32_t rangeOut, int64_
     return static_cast<int32_t>(rangeIn + (offset + std::max<int64_t>(0, frameTime)) % length);
 }
 
+int64_t NextLoopFrameTime(int32_t start, int32_t rangeIn, int32_t rangeOut, int64_t frameTime) {
+    const int64_t length = std::max<int64_t>(1, int64_t{rangeOut} - rangeIn + 1);
+    const int64_t offset = std::clamp<int64_t>(int64_t{start} - rangeIn, 0, length - 1);
+    return ((offset + std::max<int64_t>(0, frameTime)) / length + 1) * length - offset;
+}
+
 void DroppedFrames::Reach(int64_t frameTime) {
     if (frameTime <= frameTime_) return;
     dropped_ += (shown_ ? 0 : 1) + (frameTime - frameTime_ - 1);
@@ -74,9 +80,11 @@ void DroppedFrames::Reach(int64_t frameTime) {
     shown_ = false;
 }
 
-std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing) {
+std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing,
+                               int32_t cachedPercent) {
     std::wstring text = L"Playing at " + rateLabel + L" fps";
     if (soundMissing) text += L" \u2014 no sound device";
     if (dropped > 0) text += L" \u2014 " + std::to_wstring(dropped) + L" dropped";
+    if (cachedPercent >= 0) text += L" \u2014 cached " + std::to_wstring(cachedPercent) + L"% of the range";
     return text;
 }

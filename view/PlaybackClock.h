@@ -33,6 +33,10 @@ int32_t PlaybackStartFrame(int32_t current, int32_t rangeIn, int32_t rangeOut);
 // over rangeIn..rangeOut.
 int32_t PlaybackFrameAt(int32_t start, int32_t rangeIn, int32_t rangeOut, int64_t frameTime);
 
+// The first frame time of the loop after the one frameTime falls in: where
+// playback, started on start, next comes back to rangeIn.
+int64_t NextLoopFrameTime(int32_t start, int32_t rangeIn, int32_t rangeOut, int64_t frameTime);
+
 // Counts the frame times whose frame never reached the screen: skipped
 // because the clock was already past them, or not decoded before the next
 // frame was due. The starting frame time counts as shown when shown is true.
@@ -55,5 +59,7 @@ private:
 // "Playing at 24 fps", and with frames dropped "Playing at 24 fps — 3 dropped";
 // rateLabel as the frame-rate list shows it ("23.976").
 // With a sound that cannot play (no sound device), "Playing at 24 fps —
-// no sound device" says why playback is silent.
-std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing = false);
+// no sound device" says why playback is silent. With cachedPercent 0 or
+// more, "— cached 37% of the range" follows.
+std::wstring PlayingStatusText(const std::wstring& rateLabel, int64_t dropped, bool soundMissing = false,
+                               int32_t cachedPercent = -1);

@@ -3,6 +3,8 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "view/FrameDecodeCommand.h"
 #include "view/FrameImage.h"
 #include "view/Playback.h"
+#include "view/PlaybackCache.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewMessages.h"
 #include "view/PreviewValue.h"
@@ -29,8 +32,9 @@
 
 namespace {
 
-// What the preview may hold: the frames it keeps, scaled for the panel, and
-// what its workers are decoding. About 17 frames of a full-HD sequence at
+// What the preview may hold while the user browses: the frames it keeps,
+// scaled for the panel, and what its workers are decoding. Playback raises
+// the cache to the size chosen in Options. About 17 frames of a full-HD sequence at
 // the window's first size (most of the budget goes to the decodes, which
 // for EXR and TGA happen in this process too).
 constexpr size_t kPreviewMemoryBytes = 64u * 1024u * 1024u;
@@ -40,8 +44,8 @@ constexpr size_t kSmallestCacheBytes = 16u * 1024u * 1024u;
 constexpr ULONGLONG kMovingMs = 250;
 
 // Everything the cached frames were made for. When any of it changes they
-// are useless: they are scaled to the panel's size and blended over the
-// backing the alpha handling asks for.
+// are useless: they are scaled to the panel's size, blended over the
+// backing the alpha handling asks for, and show the chosen EXR layer.
 struct FrameKey {
     uint64_t sequence = 0;
     int32_t width = 0;
@@ -76,6 +80,14 @@ std::wstring wantedProblem;  // why the wanted frame failed
 bool playing = false;
 int32_t playIn = 0, playOut = 0;
 FrameRate playRate;
+// Frames of this generation that failed to decode: playback does not wait
+// for them to be held, nor asks for them again while it runs.
+std::unordered_set<int32_t> failedFrames;
+// The cache has the size chosen in Options and keeps the frames of the
+// range played last (cleared with the generation).
+bool rangeKept = false;
+// Of the cache while it keeps a range: frames it holds at all beyond the kept ones.
+int32_t justInTimeRoom = 0;
 // A running average of how long one frame takes to decode, in milliseconds.
 double decodeMsAverage = 0;
 
@@ -140,6 +152,27 @@ size_t DecodeReserveBytes() {
     return static_cast<size_t>(WorkerCount()) * 3 * frame;
 }
 
+size_t PlaybackCacheBudget() {
+    const uint64_t bytes = PlaybackCacheBytes(appSettings.playbackCacheRow, PhysicalMemoryBytes());
+    return static_cast<size_t>(std::min<uint64_t>(bytes, std::numeric_limits<size_t>::max()));
+}
+
+// The playing range is kept within the size chosen in Options: all of it
+// when it fits, otherwise as much as fits, spread over it.
+void KeepPlayingRange() {
+    const int32_t length = playOut - playIn + 1;
+    const size_t budget = PlaybackCacheBudget();
+    const RangeCachePlan plan = PlanRangeCache(length, budget, FrameBytesEstimate());
+    cache.Keep(playIn, length, plan.kept);
+    cache.SetBudget(budget);
+    justInTimeRoom = plan.fits - plan.kept;
+    rangeKept = true;
+}
+
+void InvalidateTimeline() {
+    if (timelineControl) InvalidateRect(timelineControl, nullptr, FALSE);
+}
+
 // True when the cached frames had to go.
 bool KeepKeyCurrent() {
     const FrameKey key = CurrentKey();
@@ -147,10 +180,16 @@ bool KeepKeyCurrent() {
     frameKey = key;
     ++generation;
     cache.Clear();
+    failedFrames.clear();
+    cache.Keep(0, 0, 0);
+    rangeKept = false;
     const size_t reserve = DecodeReserveBytes();
     cache.SetBudget(reserve + kSmallestCacheBytes < kPreviewMemoryBytes ? kPreviewMemoryBytes - reserve
                                                                          : kSmallestCacheBytes);
+    // Resized while playing: the range is filled again at the new size.
+    if (playing) KeepPlayingRange();
     workers.Replace({}, generation);
+    InvalidateTimeline();
     return true;
 }
 
@@ -172,9 +211,12 @@ void RequestFrames() {
     input.playing = playing;
     input.rangeIn = playIn;
     input.rangeOut = playOut;
-    // One frame of the budget is left for the frame on screen.
+    // One frame of the budget is left for the frame on screen. Playing, the
+    // whole range is looked at: what is not held yet is decoded for the next
+    // loops, as far as the cache keeps it.
     const size_t fits = cache.Budget() / FrameBytesEstimate();
-    input.maxFrames = static_cast<int32_t>(std::min<size_t>(fits > 1 ? fits - 1 : 1, 100000));
+    input.maxFrames = playing ? playOut - playIn + 1
+                              : static_cast<int32_t>(std::min<size_t>(fits > 1 ? fits - 1 : 1, 100000));
     input.ahead = moving ? kBrowseAheadMoving : kBrowseAheadIdle;
     readAheadHeld = !shownPixels && !playing;
     const std::vector<int32_t> plan = readAheadHeld ? std::vector<int32_t>{wantedFrame} : PlanReadAhead(input);
@@ -182,9 +224,31 @@ void RequestFrames() {
     std::vector<DecodeJob> jobs;
     for (auto frame = plan.rbegin(); frame != plan.rend(); ++frame) cache.Find(*frame);
     const size_t lead = playing ? static_cast<size_t>(PlaybackLead(decodeMsAverage, playRate)) : 0;
+    // Frames due too soon to be shown in time are still decoded when the
+    // cache keeps them, after the others: the next loop shows them.
+    std::vector<int32_t> order;
+    std::vector<int32_t> keptTooSoon;
+    int32_t justInTime = 0;
     for (size_t position = 0; position < plan.size(); ++position) {
         const int32_t frame = plan[position];
-        if (cache.Contains(frame) || position < lead) continue;
+        if (cache.Contains(frame)) continue;
+        if (!playing) {
+            order.push_back(frame);
+            continue;
+        }
+        const bool kept = cache.IsKept(frame);
+        if (failedFrames.count(frame) != 0) continue;
+        if (position < lead) {
+            if (kept) keptTooSoon.push_back(frame);
+            continue;
+        }
+        // Frames the cache does not keep are decoded only as far ahead as
+        // it has room for them beside the kept ones.
+        if (!kept && justInTime++ >= std::max(justInTimeRoom, 1)) continue;
+        order.push_back(frame);
+    }
+    order.insert(order.end(), keptTooSoon.begin(), keptTooSoon.end());
+    for (const int32_t frame : order) {
         DecodeJob job;
         job.generation = generation;
         job.index = frame;
@@ -291,14 +355,16 @@ LRESULT OnDecoded() {
         if (result.generation != generation || !SequenceShowable()) continue;
         if (result.index < 0 || static_cast<size_t>(result.index) >= currentSequence.framePaths.size()) continue;
         if (result.pixels) {
-            cache.Insert(result.index, result.pixels);
+            failedFrames.erase(result.index);
+            if (cache.Insert(result.index, result.pixels)) InvalidateTimeline();
             decodeMsAverage = decodeMsAverage > 0 ? 0.8 * decodeMsAverage + 0.2 * result.decodeMs : result.decodeMs;
         }
+        if (!result.pixels) failedFrames.insert(result.index);
         if (result.index != wantedFrame) continue;
         if (result.pixels) {
             Show(result.index, std::move(result.pixels));
         } else {
-            // A frame that fails is not remembered: asking for it again retries.
+            // A frame that fails is not held: asking for it again retries.
             ForgetShown();
             wantedFailed = true;
             wantedProblem = result.problem;
@@ -456,4 +522,35 @@ void SetPreviewPlayback(bool isPlaying, int32_t rangeIn, int32_t rangeOut, const
     playIn = rangeIn;
     playOut = rangeOut;
     playRate = rate;
+    if (isPlaying) KeepPlayingRange();
+    InvalidateTimeline();
+}
+
+void ApplyPlaybackCacheSize() {
+    if (!rangeKept) return;
+    KeepPlayingRange();
+    InvalidateTimeline();
+}
+
+bool PreviewRangeSettled() {
+    if (!playing) return true;
+    for (int32_t frame = playIn; frame <= playOut; ++frame) {
+        if (cache.IsKept(frame) && !cache.Contains(frame) && failedFrames.count(frame) == 0) return false;
+    }
+    return true;
+}
+
+int32_t PreviewRangeCachedPercent() {
+    if (!playing) return -1;
+    int32_t held = 0;
+    for (int32_t frame = playIn; frame <= playOut; ++frame) held += cache.Contains(frame) ? 1 : 0;
+    return CachedPercent(held, playOut - playIn + 1);
+}
+
+std::vector<int32_t> PreviewCachedFrames() { return cache.Indexes(); }
+
+uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }

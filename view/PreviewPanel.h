@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "view/PlaybackClock.h"
 
@@ -27,5 +28,19 @@ const std::wstring& PreviewFramePath();
 // Index of the frame on screen, -1 when none.
 int32_t PreviewShownFrame();
 // While playing, the frames decoded ahead are those playback reaches next,
-// looping over rangeIn..rangeOut at rate.
+// looping over rangeIn..rangeOut at rate, and the frames of the range are
+// kept for the next loops within the size chosen in Options. They stay
+// after playback stops, until the panel's size, the sequence, its layer or
+// the backing changes.
 void SetPreviewPlayback(bool playing, int32_t rangeIn, int32_t rangeOut, const FrameRate& rate);
+// The size chosen in Options changed: a smaller one lets frames go at once.
+void ApplyPlaybackCacheSize();
+// Playing: every frame of the range that is to be kept is held, or has
+// failed to decode (it would never be held). True when not playing.
+bool PreviewRangeSettled();
+// Playing: how much of the range is held, in whole percent; -1 when not playing.
+int32_t PreviewRangeCachedPercent();
+// The frames held for the panel, in increasing order.
+std::vector<int32_t> PreviewCachedFrames();
+// The machine's memory, for the cache's default size; 0 when unknown.
+uint64_t PhysicalMemoryBytes();

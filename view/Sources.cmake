@@ -6,6 +6,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
   view/FrameScratch.cpp
+  view/PlaybackCache.cpp
   view/PlaybackClock.cpp
   view/PlaybackKeys.cpp
   view/PreviewGeometry.cpp

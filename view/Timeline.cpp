@@ -4,6 +4,8 @@
 #include <oleacc.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/ControlIds.h"
@@ -14,6 +16,7 @@
 #include "appearance/WindowChrome.h"
 #include "view/AccessibleObject.h"
 #include "view/Playback.h"
+#include "view/PlaybackCache.h"
 #include "view/PreviewPanel.h"
 #include "view/RangeText.h"
 #include "view/TimelineGeometry.h"
@@ -112,6 +115,13 @@ LRESULT OnTimelinePaint(HWND window) {
         ScopedPen accentPen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(palette.accent)));
         ScopedBrush highlight(CreateSolidBrush(static_cast<COLORREF>(palette.highlight)));
         FillEdges(dc, shapes.band, accent.Get());
+        // The frames held for playback, in the progress bar's colour: how
+        // far the cache has filled.
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (const FrameRun& run : RunsOfFrames(PreviewCachedFrames())) runs.emplace_back(run.first, run.last);
+        ScopedBrush cached(CreateSolidBrush(static_cast<COLORREF>(palette.progressBar)));
+        for (const EdgeRect& band : CachedFrameBands(client.right, client.bottom, TimelineFrameCount(), runs, dpi))
+            FillEdges(dc, band, cached.Get());
         ScopedBrush red(CreateSolidBrush(kMissingFrameRed));
         for (const EdgeRect& tick :
              MissingFrameTicks(client.right, client.bottom, TimelineFrameCount(), currentMissingFrames, dpi)) {

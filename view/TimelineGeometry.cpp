@@ -222,6 +222,34 @@ std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeigh
     return ticks;
 }
 
+std::vector<EdgeRect> CachedFrameBands(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
+                                       const std::vector<std::pair<int32_t, int32_t>>& runs, int32_t dpi) {
+    std::vector<EdgeRect> bands;
+    if (frameCount <= 0) return bands;
+    const int32_t cy = TrackCentreY(clientHeight);
+    const int32_t margin = TrackMargin(dpi);
+    const int32_t length = TrackLength(clientWidth, dpi);
+    // Where frame i's share of the track begins; frame 0's at the track's
+    // start, and the end of the last frame's at its end.
+    const auto edge = [&](int32_t i) -> int64_t {
+        if (i <= 0) return margin;
+        if (i >= frameCount) return int64_t{margin} + length;
+        return margin + (int64_t{TrackOffset(i - 1, frameCount, length)} + TrackOffset(i, frameCount, length) + 1) / 2;
+    };
+    // Below the track's lower edge, touching it: it reads as part of the
+    // track, and the missing-frame ticks further down stay clear.
+    const int32_t top = ScaleForDpi(2, dpi);
+    const int32_t bottom = top + ScaleForDpi(2, dpi);
+    for (const auto& run : runs) {
+        const int32_t first = std::max(run.first, 0), last = std::min(run.second, frameCount - 1);
+        if (first > last) continue;
+        const int64_t left = edge(first);
+        const int64_t right = std::max(edge(last + 1), left + 1);
+        bands.push_back(Edges(left, int64_t{cy} + top, right, int64_t{cy} + bottom));
+    }
+    return bands;
+}
+
 const wchar_t kNoSequenceText[] = L"No sequence loaded";
 
 std::wstring FrameNumberText(int64_t number) { return std::to_wstring(number); }

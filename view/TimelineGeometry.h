@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 #include "sequence/FrameNumbers.h"
 #include "sequence/MissingFrames.h"
@@ -99,6 +100,14 @@ TimelineShapes LayOutTimeline(int32_t clientWidth, int32_t clientHeight, const T
 // frames it separates; holes that fall on the same pixel share one tick.
 std::vector<EdgeRect> MissingFrameTicks(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
                                         const std::vector<FrameHole>& holes, int32_t dpi = kDefaultDpi);
+
+// A thin band just under the track over each run of cached frames (first
+// and last index, runs sorted and apart), each frame covering the track from
+// halfway to its left neighbour to halfway to its right one; at least a pixel
+// wide, so that one cached frame of many still shows.
+std::vector<EdgeRect> CachedFrameBands(int32_t clientWidth, int32_t clientHeight, int32_t frameCount,
+                                       const std::vector<std::pair<int32_t, int32_t>>& runs,
+                                       int32_t dpi = kDefaultDpi);
 
 // The in marker stands on x and points right into the range; the out marker
 // is its mirror image.

@@ -121,7 +121,7 @@ TEST_F(FfmpegBuildTest, TheTestBuildHasEveryEncoderAndOptionsNamesItsVersionAndP
     HWND options = OpenOptions(*app);
     ASSERT_NE(options, nullptr);
     // Room for the two FFmpeg lines above the Close button.
-    ExpectCentredOn(options, app->Handle(), 560, 230);
+    ExpectCentredOn(options, app->Handle(), 560, 270);
     HWND version = GetDlgItem(options, kFfmpegVersion);
     // npm's 4.1.0 package holds a git build of those days, which prints no
     // release number.
@@ -267,13 +267,13 @@ TEST_F(FfmpegBuildTest, AnFfmpegChosenInOptionsIsUsedAtOnceKeptAndPreferredNextT
                                 L"Warning: ffmpeg.exe not found. Place it next to KadrixV2.exe or add to PATH."));
         HWND options = OpenOptions(*app);
         ASSERT_NE(options, nullptr);
-        ExpectCentredOn(options, app->Handle(), 560, 180);
+        ExpectCentredOn(options, app->Handle(), 560, 220);
         HWND choose = GetDlgItem(options, kChooseFfmpeg);
         ASSERT_NE(choose, nullptr) << "no \"Choose FFmpeg\u2026\" button";
         EXPECT_EQ(TextOf(choose), L"Choose FFmpeg\u2026");
         const RECT place = RectInParent(choose);
         EXPECT_EQ(place.left, 20);
-        EXPECT_EQ(place.top, 130) << "on the Close button's row";
+        EXPECT_EQ(place.top, 170) << "on the Close button's row";
 
         // Tab reaches it from the theme list; Space presses it.
         ASSERT_TRUE(PressKeyOn(GetDlgItem(options, kThemeList), VK_TAB));
@@ -290,10 +290,10 @@ TEST_F(FfmpegBuildTest, AnFfmpegChosenInOptionsIsUsedAtOnceKeptAndPreferredNextT
             << "the settings file holds ffmpegPath " << Narrow(stored) << " after the choice, not " << Narrow(chosen);
         EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Ready")) << "the warning stays after the choice";
         // The window makes room for the two lines naming it.
-        EXPECT_TRUE(WaitUntil([&] { return ClientSizeOf(options).cy == 230; }, kStateTimeoutMs))
-            << "Options is " << ClientSizeOf(options).cy << " high, not 230";
-        EXPECT_EQ(RectInParent(GetDlgItem(options, IDOK)).top, 180);
-        EXPECT_EQ(RectInParent(choose).top, 180);
+        EXPECT_TRUE(WaitUntil([&] { return ClientSizeOf(options).cy == 270; }, kStateTimeoutMs))
+            << "Options is " << ClientSizeOf(options).cy << " high, not 270";
+        EXPECT_EQ(RectInParent(GetDlgItem(options, IDOK)).top, 220);
+        EXPECT_EQ(RectInParent(choose).top, 220);
         EXPECT_EQ(TextOf(GetDlgItem(options, kFfmpegPath)), chosen);
         EXPECT_TRUE(TextBecomes([&] { return TextOf(GetDlgItem(options, kFfmpegVersion)); }, L"FFmpeg 6.1.1",
                                 kProbeTimeoutMs));

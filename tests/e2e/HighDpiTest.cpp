@@ -266,16 +266,16 @@ TEST_F(HighDpiTest, At144DpiEverySizeOfTheMainWindowIsOneAndAHalfTimesAsLarge) {
     EXPECT_LE(ColourDistance(shot.At(exportButton.left + 1, (exportButton.top + exportButton.bottom) / 2), kAccent), 6);
     EXPECT_LE(ColourDistance(shot.At(exportButton.left, exportButton.top), kBackground), 6);
 
-    // The Options window grows with the screen too: 560 x 230 at 96 DPI (it
+    // The Options window grows with the screen too: 560 x 270 at 96 DPI (it
     // names the FFmpeg found beside the program), its Close button 80 x 28 at
-    // (195, 180).
+    // (195, 220).
     app->PostClick(kOptionsButton);
     HWND options = WaitForOptions(app->ProcessId(), kStateTimeoutMs);
     ASSERT_NE(options, nullptr) << "no Options window";
-    ExpectCentredOn(options, app->Handle(), 840, 345);
+    ExpectCentredOn(options, app->Handle(), 840, 405);
     const RECT close = RectInParent(GetDlgItem(options, IDOK));
     EXPECT_EQ(close.left, 293);  // 292.5, rounded
-    EXPECT_EQ(close.top, 270);
+    EXPECT_EQ(close.top, 330);
     EXPECT_EQ(close.right - close.left, 120);
     EXPECT_EQ(close.bottom - close.top, 42);
     KeepPicture(options, L"options_144dpi");

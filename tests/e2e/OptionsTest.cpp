@@ -59,7 +59,7 @@ TEST_F(OptionsTest, OpensCentredHoldsTheMainWindowAndClosesEveryWay) {
         HWND options = OpenOptions(*app);
         ASSERT_NE(options, nullptr) << "the gear button opened no Options window";
         // 50 pixels taller than without FFmpeg: the two lines naming it.
-        ExpectCentredOn(options, app->Handle(), 560, 230);
+        ExpectCentredOn(options, app->Handle(), 560, 270);
         EXPECT_FALSE(IsWindowEnabled(app->Handle())) << "the main window is usable while Options is open";
 
         HWND themes = GetDlgItem(options, kThemeList);
@@ -125,7 +125,7 @@ TEST_F(OptionsTest, PopupSwitchIsSavedWithEveryClick) {
 // is killed (or crashes) comes back with it. The theme and the review-copy
 // lists are chosen in Options, the rest in the main window.
 TEST_F(OptionsTest, EveryChoiceIsKeptWhenMadeAndSurvivesTheProgramBeingKilled) {
-    constexpr int kSizeList = 1006, kBurnInList = 1007;
+    constexpr int kSizeList = 1006, kBurnInList = 1007, kPlaybackCacheList = 1008;
     const struct {
         bool inOptions;
         int id;
@@ -134,7 +134,7 @@ TEST_F(OptionsTest, EveryChoiceIsKeptWhenMadeAndSurvivesTheProgramBeingKilled) {
     } choices[] = {
         {false, kFpsCombo, 3, L"fps"},       {false, kQualityCombo, 2, L"quality"}, {false, kFormatCombo, 1, L"format"},
         {false, kAlphaCombo, 1, L"alpha"},   {true, kThemeList, 2, L"theme"},       {true, kSizeList, 1, L"size"},
-        {true, kBurnInList, 1, L"burnIn"},
+        {true, kBurnInList, 1, L"burnIn"},   {true, kPlaybackCacheList, 2, L"playbackCache"},
     };
     auto app = Launch(L"");
     ASSERT_TRUE(app);

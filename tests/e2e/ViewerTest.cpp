@@ -147,7 +147,7 @@ TEST_F(ViewerTest, TgaShowsTheCheckerboardThroughItsClearPartUnderPreserve) {
     EXPECT_FALSE(KeepScreenshot(shot, L"viewer_tga_preserve").empty());
 }
 
-// "Playing at 23.976 fps", possibly followed by " — N dropped".
+// "Playing at 23.976 fps", possibly followed by " — N dropped" and the share cached.
 bool IsPlayingText(const std::wstring& status, const std::wstring& rate) {
     const std::wstring head = L"Playing at " + rate + L" fps";
     return status == head || status.rfind(head + L" \u2014 ", 0) == 0;

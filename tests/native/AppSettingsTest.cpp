@@ -45,6 +45,9 @@ const RangeCase rangeCases[] = {
     { "theme too high",    &AppSettings::theme, 4, 0 },
     { "theme negative",    &AppSettings::theme, -1, 0 },
     { "theme last row",    &AppSettings::theme, 3, 3 },
+    { "cache too high",    &AppSettings::playbackCacheRow, 7, 0 },
+    { "cache negative",    &AppSettings::playbackCacheRow, -1, 0 },
+    { "cache last row",    &AppSettings::playbackCacheRow, 6, 6 },
 };
 
 // The range fields are frame numbers, 64 bits wide: any value stays.

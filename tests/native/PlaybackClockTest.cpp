@@ -103,6 +103,27 @@ TEST(PlaybackStatus, NamesTheRateAsListedAndTheFramesDropped) {
     EXPECT_EQ(PlayingStatusText(L"24", 0), L"Playing at 24 fps");
     EXPECT_EQ(PlayingStatusText(L"23.976", 0), L"Playing at 23.976 fps");
     EXPECT_EQ(PlayingStatusText(L"24", 3), L"Playing at 24 fps \u2014 3 dropped");
+    // The cached share comes last, so that the dropped count stays where it was read.
+    EXPECT_EQ(PlayingStatusText(L"24", 3, false, 37), L"Playing at 24 fps \u2014 3 dropped \u2014 cached 37% of the range");
+    EXPECT_EQ(PlayingStatusText(L"24", 0, false, 0), L"Playing at 24 fps \u2014 cached 0% of the range");
+}
+
+TEST(PlaybackClock, TheNextLoopStartsWherePlaybackNextComesBackToTheRangeStart) {
+    const struct {
+        int32_t start, in, out;
+        int64_t frameTime, next;
+    } cases[] = {
+        {10, 10, 19, 0, 10},  {10, 10, 19, 9, 10},  {10, 10, 19, 10, 20},  // from the range's start
+        {15, 10, 19, 0, 5},   {15, 10, 19, 4, 5},   {15, 10, 19, 5, 15},   // from its middle
+        {7, 7, 7, 0, 1},      {7, 7, 7, 3, 4},                             // a range of one frame
+    };
+    for (const auto& c : cases) {
+        const int64_t next = NextLoopFrameTime(c.start, c.in, c.out, c.frameTime);
+        EXPECT_EQ(next, c.next) << c.start << " " << c.in << ".." << c.out << " at " << c.frameTime;
+        // The frame time before it shows the range's last frame, and it the first.
+        EXPECT_EQ(PlaybackFrameAt(c.start, c.in, c.out, next), c.in);
+        EXPECT_EQ(PlaybackFrameAt(c.start, c.in, c.out, next - 1), c.out);
+    }
 }
 
 TEST(PlaybackKeys, SpaceSkipsButtonsAndEditsLAndKOnlyEditsEscapeOnlyWhilePlaying) {
