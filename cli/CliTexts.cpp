@@ -6,6 +6,7 @@
 #include "app/MissingFrameTexts.h"
 #include "app/WindowTexts.h"
 #include "cli/CliArguments.h"
+#include "cli/PartTexts.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
         {L"--burn-in", L"B",
          Joined(ShownChoices(L"--burn-in"), L", ") +
              L" (default none): each frame's own number (and file name) in a corner"},
+        {L"--part", L"K/N",
+         L"write part K of N of the export (its frames from floor((K-1)*n/N) to floor(K*n/N)-1 of the range's n, "
+         L"held gaps counted), to be put together with kadrix join; no sound"},
         {L"--ffmpeg", L"PATH",
          std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) + L" beside kadrix, else on PATH)"},
         {L"--log", L"FILE",
@@ -120,6 +124,8 @@ std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
                       L"frame); which and why is printed"},
         {kExitMissing, L"frames are missing from the range and --missing fail was given; nothing was written (the "
                        L"missing numbers are printed)"},
+        {kExitPartsMismatch, L"kadrix join: the parts are not all the parts of one export, or one of them does not "
+                             L"hold its frames; nothing was written (what is wrong is printed)"},
         {kExitCancelled, system == CliSystem::Windows
                              ? L"cancelled by Ctrl+C, Ctrl+Break or closing the console"
                              : L"cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP"},
@@ -152,7 +158,8 @@ std::wstring HelpText(CliSystem system) {
     for (const CliExitCodeHelp& code : ExitCodeHelps(system)) {
         text += LabelledLines(std::to_wstring(code.code), code.meaning, 7);
     }
-    text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
+    text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n\n";
+    text += JoinUsageLine() + L"\n" + JoinHelpText();
     return text;
 }
 
@@ -168,6 +175,14 @@ std::wstring ManPageText() {
         L".B \\-o\n"
         L".I OUTPUT\n"
         L".RI [ options ]\n"
+        L".br\n"
+        L".B kadrix join \\-o\n"
+        L".I OUTPUT\n"
+        L".RB [ \\-\\-audio\n"
+        L".I FILE\n"
+        L".RB [ \\-\\-audio\\-offset\n"
+        L".IR FRAMES ]]\n"
+        L".I PART...\n"
         L".br\n"
         L".B kadrix\n"
         L".BR \\-\\-help \" | \" \\-\\-version\n"
@@ -208,6 +223,7 @@ std::wstring ManPageText() {
                                                  L"\"\n";
         text += Roff(option.meaning) + L"\n";
     }
+    text += L".SH JOINING PARTS\n" + Roff(JoinHelpText()) + L"\n";
     text +=
         L".SH OUTPUT\n"
         L"On a terminal, one line that keeps updating with the percentage, the frame,\n"
@@ -228,7 +244,8 @@ std::wstring ManPageText() {
         L"       \\-\\-fps 23.976 \\-\\-quality high \\-\\-alpha preserve \\-\\-range 101\\-220\n"
         L".fi\n"
         L".SH SEE ALSO\n"
-        L".BR ffmpeg (1)\n";
+        L".BR ffmpeg (1),\n"
+        L".BR kadrix\\-slurm (1)\n";
     return text;
 }
 

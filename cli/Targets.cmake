@@ -38,6 +38,7 @@ endif()
 add_executable(kadrix
   ${KADRIX_CLI_DIR}/CliRun.cpp
   ${KADRIX_CLI_DIR}/PosixSystem.cpp
+  ${KADRIX_CLI_DIR}/PosixJoin.cpp
   ${KADRIX_CLI_DIR}/PosixMain.cpp)
 target_link_libraries(kadrix PRIVATE kadrix_posix)
 kadrix_warnings(kadrix)
@@ -75,6 +76,7 @@ if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
   add_executable(kadrix_fast
     ${KADRIX_CLI_DIR}/CliRun.cpp
     ${KADRIX_CLI_DIR}/PosixSystem.cpp
+    ${KADRIX_CLI_DIR}/PosixJoin.cpp
     ${KADRIX_CLI_DIR}/PosixMain.cpp)
   target_compile_options(kadrix_fast PRIVATE -O2)
   target_link_libraries(kadrix_fast PRIVATE kadrix_posix_fast)
