@@ -69,6 +69,12 @@ if(KADRIX_BUILD_TESTS)
   set_tests_properties(cli_tests PROPERTIES
     ENVIRONMENT "KADRIX_CLI=$<TARGET_FILE:kadrix>;KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/cli-test-output"
     TIMEOUT 900)
+  # kadrix-slurm on a one-node Slurm cluster the test starts and stops itself
+  # (root, the packages tools/install-deps installs; skipped without them).
+  add_test(NAME slurm_farm
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/farm/slurm-farm-test $<TARGET_FILE:kadrix>
+            ${PROJECT_SOURCE_DIR}/packaging/kadrix-slurm ${CMAKE_BINARY_DIR}/slurm-farm)
+  set_tests_properties(slurm_farm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
 
 if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <map>
 
 #include "export/HeldFrames.h"
@@ -47,6 +48,16 @@ std::wstring ChoicesOf(const ExportOptions& options, bool holdGaps) {
     }
     for (unsigned char c : clean.exrLayer) text += static_cast<wchar_t>(c);
     return text;
+}
+
+const wchar_t kCheckField[] = L" check=";
+
+std::wstring CheckOf(const std::wstring& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : text) Mix(hash, static_cast<uint64_t>(c));
+    wchar_t hex[20];
+    swprintf(hex, 20, L"%016llx", static_cast<unsigned long long>(hash));
+    return hex;
 }
 
 bool Plain(wchar_t c) {
@@ -192,7 +203,7 @@ ExportPartCut CutToPart(const SequenceRecord& sequence, const ExportOptions& opt
 std::wstring PartRecordText(const PartRecord& record) {
     wchar_t fingerprint[20];
     swprintf(fingerprint, 20, L"%016llx", static_cast<unsigned long long>(record.fingerprint));
-    return std::wstring(kRecordMark) + L" part=" + std::to_wstring(record.number) + L" of=" +
+    const std::wstring body = std::wstring(kRecordMark) + L" part=" + std::to_wstring(record.number) + L" of=" +
            std::to_wstring(record.count) + L" first=" + std::to_wstring(record.first) + L" end=" +
            std::to_wstring(record.end) + L" total=" + std::to_wstring(record.total) + L" from=" +
            std::to_wstring(record.fromNumber) + L" to=" + std::to_wstring(record.toNumber) + L" fps=" +
@@ -200,10 +211,16 @@ std::wstring PartRecordText(const PartRecord& record) {
            std::to_wstring(record.alphaIndex) + L" start=" + std::to_wstring(record.videoStartNumber) +
            L" seqfirst=" + std::to_wstring(record.sequenceFirstNumber) + L" print=" +
            fingerprint + L" choices=" + Escaped(record.choices) + L" sequence=" + Escaped(record.sequence);
+    return body + kCheckField + CheckOf(body);
 }
 
 bool ReadPartRecord(const std::wstring& ffmetadata, PartRecord& record) {
-    const std::wstring comment = CommentOf(ffmetadata);
+    std::wstring comment = CommentOf(ffmetadata);
+    // A comment cut short or changed by hand is no record.
+    const size_t check = comment.rfind(kCheckField);
+    if (check == std::wstring::npos) return false;
+    if (comment.substr(check + wcslen(kCheckField)) != CheckOf(comment.substr(0, check))) return false;
+    comment.resize(check);
     const size_t markLength = sizeof(kRecordMark) / sizeof(wchar_t) - 1;
     if (comment.compare(0, markLength, kRecordMark) != 0) return false;
     std::map<std::wstring, std::wstring> fields;
