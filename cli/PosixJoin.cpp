@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "export/ExportPart.h"
 #include "export/ExportTexts.h"
 #include "export/FfmpegTranscript.h"
+#include "export/FrameListText.h"
 #include "export/ProgressParser.h"
 #include "export/TemporaryOutput.h"
 #include "export/Utf8Text.h"
@@ -132,12 +134,23 @@ std::string ListTemplate() {
 }
 
 // The concat list of the parts, in a file of this run's own; empty on failure.
+// Each part lasts exactly its frames: left to the container's own length
+// (rounded to its time scale, stretched by an edit list), every part after
+// the first would start a little late, and the frames would drift off the
+// one run's times.
 std::string WritePartList(const std::vector<FoundPart>& parts) {
     std::string text = "ffconcat version 1.0\n";
+    const double frameDuration = FrameDuration(FrameRateArgument(parts.front().record.fpsIndex));
     for (const FoundPart& part : parts) {
         text += "file '";
         for (char c : NativeFromWide(part.path)) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
         text += "'\n";
+        char duration[64];
+        const std::to_chars_result end = std::to_chars(duration, duration + sizeof(duration),
+                                                       static_cast<double>(part.record.end - part.record.first) *
+                                                           frameDuration,
+                                                       std::chars_format::fixed, 6);
+        text += "duration " + std::string(duration, end.ptr) + "\n";
     }
     std::string path = ListTemplate();
     ScopedFd file(mkstemps(&path[0], 4));
@@ -239,7 +252,16 @@ int Join(const JoinRequest& request, const std::atomic<bool>& cancel) {
     words.insert(words.end(), soundWords.input.begin(), soundWords.input.end());
     words.insert(words.end(), soundWords.output.begin(), soundWords.output.end());
     // The parts' comment says what a part is; the whole video is none.
-    for (const wchar_t* word : {L"-c:v", L"copy", L"-map_metadata", L"-1", L"-f"}) words.push_back(word);
+    for (const wchar_t* word : {L"-c:v", L"copy", L"-map_metadata", L"-1"}) words.push_back(word);
+    // WebM counts time in whole milliseconds: a part's start, rounded, plus
+    // its frames' times, rounded, can land a millisecond off the one run's
+    // frame time. VP9 frames are never reordered, so each frame's time is
+    // set anew from its place, rounded once as one run rounds it.
+    if (record.formatIndex == kFormatWebm) {
+        words.push_back(L"-bsf:v");
+        words.push_back(std::wstring(L"setts=ts=round(N/((") + FrameRateArgument(record.fpsIndex) + L")*TB))");
+    }
+    words.push_back(L"-f");
     words.push_back(FormatExtension(record.formatIndex) + 1);
     if (record.formatIndex != kFormatWebm) words.insert(words.end() - 2, {L"-movflags", L"+faststart"});
     words.push_back(files.temporary);

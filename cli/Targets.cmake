@@ -57,6 +57,7 @@ if(KADRIX_BUILD_TESTS)
   # The real binary against Debian's ffmpeg: exit codes, signals, output.
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliPartJoinTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
     COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")

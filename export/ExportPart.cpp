@@ -120,7 +120,10 @@ std::wstring CommentOf(const std::wstring& dump) {
     while (at < dump.size()) {
         size_t lineEnd = dump.find(L'\n', at);
         if (lineEnd == std::wstring::npos) lineEnd = dump.size();
-        if (dump.compare(at, 8, L"comment=") == 0) {
+        // Matroska names its tags in capitals.
+        std::wstring key = dump.substr(at, std::min<size_t>(8, lineEnd - at));
+        for (wchar_t& c : key) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+        if (key == L"comment=") {
             std::wstring value;
             for (size_t i = at + 8; i < dump.size(); ++i) {
                 if (dump[i] == L'\\' && i + 1 < dump.size()) {
