@@ -102,7 +102,8 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
              L" (default none): each frame's own number (and file name) in a corner"},
         {L"--part", L"K/N",
          L"write part K of N of the export (its frames from floor((K-1)*n/N) to floor(K*n/N)-1 of the range's n, "
-         L"held gaps counted), to be put together with kadrix join; no sound"},
+         L"held gaps counted), to be put together with kadrix join; no sound" +
+             std::wstring(system == CliSystem::Windows ? L" (the Linux kadrix only, which farms run)" : L"")},
         {L"--ffmpeg", L"PATH",
          std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) + L" beside kadrix, else on PATH)"},
         {L"--log", L"FILE",
@@ -115,7 +116,7 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
 }
 
 std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
-    return {
+    std::vector<CliExitCodeHelp> codes = {
         {kExitDone, L"the video was written"},
         {kExitFailed, L"the export failed (FFmpeg's reason is printed)"},
         {kExitUsage, L"bad usage (what was wrong is printed, with the usage line)"},
@@ -130,6 +131,13 @@ std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
                              ? L"cancelled by Ctrl+C, Ctrl+Break or closing the console"
                              : L"cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP"},
     };
+    // kadrix.exe has no join.
+    if (system == CliSystem::Windows) {
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i].code == kExitPartsMismatch) codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return codes;
 }
 
 std::wstring HelpText(CliSystem system) {
@@ -158,8 +166,8 @@ std::wstring HelpText(CliSystem system) {
     for (const CliExitCodeHelp& code : ExitCodeHelps(system)) {
         text += LabelledLines(std::to_wstring(code.code), code.meaning, 7);
     }
-    text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n\n";
-    text += JoinUsageLine() + L"\n" + JoinHelpText();
+    text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
+    if (system == CliSystem::Posix) text += L"\n" + JoinUsageLine() + L"\n" + JoinHelpText();
     return text;
 }
 

@@ -272,10 +272,11 @@ int Join(const JoinRequest& request, const std::atomic<bool>& cancel) {
         ReportError(ExportFailedText(ReasonOf(joined.output)));
         return kExitFailed;
     }
-    const Looked result = LookAt(encoderPath, files.temporary, cancel);
-    if (result.end.cancelled) return cancelled();
-    if (result.frames != record.total) {
-        ReportError(JoinIncompleteText(result.frames, record.total));
+    // FFmpeg's own count of the frames it wrote: reading the whole video
+    // back would double the join's time for nothing the copy did not say.
+    const int64_t written = LastFrameCount(joined.output);
+    if (written != record.total) {
+        ReportError(JoinIncompleteText(written, record.total));
         return kExitFailed;
     }
     if (!MoveOverTarget(files.temporary, output)) {
@@ -284,7 +285,7 @@ int Join(const JoinRequest& request, const std::atomic<bool>& cancel) {
         return kExitFailed;
     }
     files.keepTemporary = true;
-    WriteOutput(JoinedLine(result.frames, parts.size(), output) + L"\n");
+    WriteOutput(JoinedLine(written, parts.size(), output) + L"\n");
     return kExitDone;
 }
 

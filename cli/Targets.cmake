@@ -92,4 +92,10 @@ if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
     DEPENDS kadrix_fast
     USES_TERMINAL
     VERBATIM)
+  # One run against four parts and their join, and a join of 10,000 frames.
+  add_custom_target(bench_parts
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/part-join-bench $<TARGET_FILE:kadrix_fast> ${CMAKE_BINARY_DIR}/bench-parts
+    DEPENDS kadrix_fast
+    USES_TERMINAL
+    VERBATIM)
 endif()
