@@ -7,6 +7,7 @@
 #include "export/BurnIn.h"
 #include "export/VideoSize.h"
 #include "cli/CliTexts.h"
+#include "cli/PartTexts.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ struct Seen {
     bool size = false;
     bool burnIn = false;
     bool layer = false;
+    bool part = false;
 };
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
@@ -186,6 +188,21 @@ std::wstring ReadMissing(const std::wstring& value, CliRequest& request) {
     } else {
         return BadValueText(L"--missing", value, ShownChoices(L"--missing"));
     }
+    return L"";
+}
+
+// --part K/N: part K (from 1) of N.
+std::wstring ReadPart(const std::wstring& value, ExportOptions& options) {
+    const size_t slash = value.find(L'/');
+    int64_t number = 0;
+    int64_t count = 0;
+    if (slash == std::wstring::npos || !ReadFrameNumber(value.substr(0, slash), number) ||
+        !ReadFrameNumber(value.substr(slash + 1), count) || count < 1 || count > INT32_MAX || number < 1 ||
+        number > count) {
+        return PartSyntaxText(value);
+    }
+    options.partNumber = static_cast<int32_t>(number);
+    options.partCount = static_cast<int32_t>(count);
     return L"";
 }
 
@@ -328,6 +345,10 @@ std::wstring CompleteRequest(CliRequest& request, const Seen& seen) {
     }
     if (!seen.output) return NoOutputText();
     if (seen.audioOffset && !seen.audio) return AudioOffsetWithoutAudioText();
+    // A part's sound would be cut at its edges; join lays the sound in once.
+    if (seen.part && seen.audio) return PartWithAudioText();
+    // The dry run shows the whole export's command, which a part is not.
+    if (seen.part && seen.dryRun) return PartWithDryRunText();
     const int32_t named = FormatOfName(request.output);
     const size_t formatSlot = ChoiceSlot(*FindChoiceOption(L"--format"));
     if (seen.choice[formatSlot]) {
@@ -379,7 +400,7 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         const ChoiceOption* choice = FindChoiceOption(name);
         const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--log" ||
                                 name == L"--missing" || name == L"--audio" || name == L"--audio-offset" ||
-                                name == L"--layer" || IsReviewOption(name);
+                                name == L"--layer" || name == L"--part" || IsReviewOption(name);
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -424,6 +445,11 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
             if (seen.layer) return GivenTwiceText(name);
             seen.layer = true;
             request.layer = value;
+        } else if (name == L"--part") {
+            if (seen.part) return GivenTwiceText(name);
+            seen.part = true;
+            const std::wstring error = ReadPart(value, request.options);
+            if (!error.empty()) return error;
         } else if (name == L"--log") {
             if (seen.log) return GivenTwiceText(name);
             seen.log = true;

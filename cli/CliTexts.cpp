@@ -6,6 +6,7 @@
 #include "app/MissingFrameTexts.h"
 #include "app/WindowTexts.h"
 #include "cli/CliArguments.h"
+#include "cli/PartTexts.h"
 
 namespace {
 
@@ -102,6 +103,10 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
         {L"--layer", L"NAME",
          L"the layer of multilayer EXR frames the video shows, by its full name (such as ViewLayer.Depth); "
          L"--dry-run lists the first frame's layers (default: the layer the window shows first)"},
+        {L"--part", L"K/N",
+         L"write part K of N of the export (its frames from floor((K-1)*n/N) to floor(K*n/N)-1 of the range's n, "
+         L"held gaps counted), to be put together with kadrix join; no sound" +
+             std::wstring(system == CliSystem::Windows ? L" (the Linux kadrix only, which farms run)" : L"")},
         {L"--ffmpeg", L"PATH",
          std::wstring(L"the FFmpeg to run (default: ") + EncoderFileName(system) + L" beside kadrix, else on PATH)"},
         {L"--log", L"FILE",
@@ -114,7 +119,7 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
 }
 
 std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
-    return {
+    std::vector<CliExitCodeHelp> codes = {
         {kExitDone, L"the video was written"},
         {kExitFailed, L"the export failed (FFmpeg's reason is printed)"},
         {kExitUsage, L"bad usage (what was wrong is printed, with the usage line)"},
@@ -123,10 +128,19 @@ std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
                       L"frame); which and why is printed"},
         {kExitMissing, L"frames are missing from the range and --missing fail was given; nothing was written (the "
                        L"missing numbers are printed)"},
+        {kExitPartsMismatch, L"kadrix join: the parts are not all the parts of one export, or one of them does not "
+                             L"hold its frames; nothing was written (what is wrong is printed)"},
         {kExitCancelled, system == CliSystem::Windows
                              ? L"cancelled by Ctrl+C, Ctrl+Break or closing the console"
                              : L"cancelled by Ctrl+C (SIGINT), SIGTERM or SIGHUP"},
     };
+    // kadrix.exe has no join.
+    if (system == CliSystem::Windows) {
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i].code == kExitPartsMismatch) codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return codes;
 }
 
 std::wstring HelpText(CliSystem system) {
@@ -156,6 +170,7 @@ std::wstring HelpText(CliSystem system) {
         text += LabelledLines(std::to_wstring(code.code), code.meaning, 7);
     }
     text += L"A failed or cancelled export leaves an existing OUTPUT as it was.\n";
+    if (system == CliSystem::Posix) text += L"\n" + JoinUsageLine() + L"\n" + JoinHelpText();
     return text;
 }
 
@@ -171,6 +186,14 @@ std::wstring ManPageText() {
         L".B \\-o\n"
         L".I OUTPUT\n"
         L".RI [ options ]\n"
+        L".br\n"
+        L".B kadrix join \\-o\n"
+        L".I OUTPUT\n"
+        L".RB [ \\-\\-audio\n"
+        L".I FILE\n"
+        L".RB [ \\-\\-audio\\-offset\n"
+        L".IR FRAMES ]]\n"
+        L".I PART...\n"
         L".br\n"
         L".B kadrix\n"
         L".BR \\-\\-help \" | \" \\-\\-version\n"
@@ -211,6 +234,7 @@ std::wstring ManPageText() {
                                                  L"\"\n";
         text += Roff(option.meaning) + L"\n";
     }
+    text += L".SH JOINING PARTS\n" + Roff(JoinHelpText()) + L"\n";
     text +=
         L".SH OUTPUT\n"
         L"On a terminal, one line that keeps updating with the percentage, the frame,\n"
@@ -231,7 +255,8 @@ std::wstring ManPageText() {
         L"       \\-\\-fps 23.976 \\-\\-quality high \\-\\-alpha preserve \\-\\-range 101\\-220\n"
         L".fi\n"
         L".SH SEE ALSO\n"
-        L".BR ffmpeg (1)\n";
+        L".BR ffmpeg (1),\n"
+        L".BR kadrix\\-slurm (1)\n";
     return text;
 }
 

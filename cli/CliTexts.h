@@ -15,7 +15,7 @@ enum class CliSystem { Posix, Windows };
 
 // Exit codes, as --help and the README list them.
 enum CliExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitNoSequence = 3, kExitWarned = 4,
-                   kExitMissing = 5, kExitCancelled = 130 };
+                   kExitMissing = 5, kExitPartsMismatch = 6, kExitCancelled = 130 };
 
 // "ffmpeg" or "ffmpeg.exe": the name PATH finds FFmpeg by.
 std::wstring EncoderFileName(CliSystem system);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliRun.h"
+#include "cli/PosixJoin.h"
 #include "posix/NativePath.h"
 
 namespace {
@@ -32,5 +33,7 @@ int main(int argc, char** argv) {
     OpenStandardDescriptors();
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) args.push_back(WideFromNative(argv[i]));
+    // "join" as the first word is the command; a frame named so is ./join.
+    if (!args.empty() && args.front() == L"join") return RunJoinCommandLine({args.begin() + 1, args.end()});
     return RunCommandLine(args);
 }

@@ -4,4 +4,6 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   cli/CliArguments.cpp
   cli/CliTexts.cpp
   cli/CliProgress.cpp
+  cli/PartTexts.cpp
+  cli/JoinArguments.cpp
 )

@@ -38,6 +38,7 @@ endif()
 add_executable(kadrix
   ${KADRIX_CLI_DIR}/CliRun.cpp
   ${KADRIX_CLI_DIR}/PosixSystem.cpp
+  ${KADRIX_CLI_DIR}/PosixJoin.cpp
   ${KADRIX_CLI_DIR}/PosixMain.cpp)
 target_link_libraries(kadrix PRIVATE kadrix_posix)
 kadrix_warnings(kadrix)
@@ -57,6 +58,7 @@ if(KADRIX_BUILD_TESTS)
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliLayerTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliPartJoinTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
     COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")
@@ -72,6 +74,12 @@ if(KADRIX_BUILD_TESTS)
   if(COMMAND kadrix_needs_layer_frames)
     kadrix_needs_layer_frames(cli_tests)
   endif()
+  # kadrix-slurm on a one-node Slurm cluster the test starts and stops itself
+  # (root, the packages tools/install-deps installs; skipped without them).
+  add_test(NAME slurm_farm
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/farm/slurm-farm-test $<TARGET_FILE:kadrix>
+            ${PROJECT_SOURCE_DIR}/packaging/kadrix-slurm ${CMAKE_BINARY_DIR}/slurm-farm)
+  set_tests_properties(slurm_farm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
 
 if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
@@ -79,11 +87,18 @@ if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
   add_executable(kadrix_fast
     ${KADRIX_CLI_DIR}/CliRun.cpp
     ${KADRIX_CLI_DIR}/PosixSystem.cpp
+    ${KADRIX_CLI_DIR}/PosixJoin.cpp
     ${KADRIX_CLI_DIR}/PosixMain.cpp)
   target_compile_options(kadrix_fast PRIVATE -O2)
   target_link_libraries(kadrix_fast PRIVATE kadrix_posix_fast)
   add_custom_target(bench_cli
     COMMAND ${PROJECT_SOURCE_DIR}/bench/cli_export_bench $<TARGET_FILE:kadrix_fast> ${CMAKE_BINARY_DIR}/bench-cli
+    DEPENDS kadrix_fast
+    USES_TERMINAL
+    VERBATIM)
+  # One run against four parts and their join, and a join of 10,000 frames.
+  add_custom_target(bench_parts
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/part-join-bench $<TARGET_FILE:kadrix_fast> ${CMAKE_BINARY_DIR}/bench-parts
     DEPENDS kadrix_fast
     USES_TERMINAL
     VERBATIM)

@@ -97,6 +97,12 @@ ExportRunResult RunExport(const SequenceRecord& sequence, const ExportOptions& o
                           const std::function<void(int done, int total)>& progress,
                           const std::atomic<bool>& cancel, bool holdGaps, const std::wstring& logPath) {
     ExportRunResult result;
+    // Parts are joined on the farm, which runs the Linux kadrix; here a part
+    // would quietly be the whole export.
+    if (options.partCount > 0) {
+        result.message = L"--part is made by the Linux kadrix, which the farm runs; kadrix.exe exports whole videos.";
+        return result;
+    }
     const ExportSpan span = ExportSpanOf(sequence, options);
     const std::vector<int64_t> held =
         holdGaps ? HeldFrameTimesOf(sequence, span) : std::vector<int64_t>();

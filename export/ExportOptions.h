@@ -31,6 +31,10 @@ struct ExportOptions {
     // The EXR layer the video shows, by its full name (UTF-8, as the file
     // names it); empty for the one each file shows by default.
     std::string exrLayer;
+    // One part of an export cut for several machines (export/ExportPart.h):
+    // part partNumber (from 1) of partCount; partCount 0 is the whole export.
+    int32_t partNumber = 0;
+    int32_t partCount = 0;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,

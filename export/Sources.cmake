@@ -5,6 +5,7 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   export/EncoderCommandLine.cpp
   export/FrameListText.cpp
   export/HeldFrames.cpp
+  export/ExportPart.cpp
   export/ProgressParser.cpp
   export/TemporaryOutputName.cpp
   export/ExtendedLengthPath.cpp

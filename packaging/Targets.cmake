@@ -26,6 +26,7 @@ endforeach()
 add_executable(kadrix_release
   ${PROJECT_SOURCE_DIR}/cli/CliRun.cpp
   ${PROJECT_SOURCE_DIR}/cli/PosixSystem.cpp
+  ${PROJECT_SOURCE_DIR}/cli/PosixJoin.cpp
   ${PROJECT_SOURCE_DIR}/cli/PosixMain.cpp)
 target_compile_options(kadrix_release PRIVATE -O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
 target_link_options(kadrix_release PRIVATE -Wl,-z,relro -Wl,-z,now)

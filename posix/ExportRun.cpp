@@ -23,6 +23,7 @@
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
 #include "export/ExportLog.h"
+#include "export/ExportPart.h"
 #include "export/ExportTexts.h"
 #include "export/ExportVerdict.h"
 #include "export/FfmpegTranscript.h"
@@ -452,10 +453,17 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
                     const std::wstring& encoderPath, const std::function<void(int done, int total)>& progress,
                     const std::atomic<bool>& cancel, bool holdGaps, RunRecord& record) {
     ExportRunResult result;
-    const ExportSpan span = ExportSpanOf(sequence, options);
+    ExportSpan span = ExportSpanOf(sequence, options);
     // A held span ends with as many frame times as it has numbers.
-    const std::vector<int64_t> frameTimes =
-        holdGaps ? HeldFrameTimesOf(sequence, span) : std::vector<int64_t>();
+    std::vector<int64_t> frameTimes = holdGaps ? HeldFrameTimesOf(sequence, span) : std::vector<int64_t>();
+    // A part is the same export narrowed to its frames; they always go to
+    // FFmpeg as a list, which is the only input that starts anywhere.
+    const bool isPart = options.partCount > 0;
+    const ExportPartCut part = isPart ? CutToPart(sequence, options, holdGaps, span, frameTimes) : ExportPartCut();
+    if (isPart && !part.usable) {
+        result.message = PartWithoutFramesText(part.frameTotal, options.partCount);
+        return result;
+    }
     result.frameTotal = frameTimes.empty()
                             ? span.frameTotal
                             : static_cast<int>(std::min<int64_t>(TotalFrameTimes(frameTimes), INT32_MAX));
@@ -479,7 +487,7 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
                         result, record);
     }
 
-    if (!frameTimes.empty() || NeedsFrameList(sequence, options, kPosixPaths)) {
+    if (isPart || !frameTimes.empty() || NeedsFrameList(sequence, options, kPosixPaths)) {
         // Only the frames of the range, so the list and the progress total agree.
         const std::vector<std::wstring> frames(sequence.framePaths.begin() + span.firstIndex,
                                                sequence.framePaths.begin() + span.lastIndex + 1);
@@ -508,6 +516,7 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
 
     Reading reading;
     std::vector<std::wstring> words = EncoderWords(sequence, withSound, files, encoderPath, burnIn);
+    if (isPart) words = WithPartRecord(words, part.record);
     record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
     EncoderEnd end = Encode(NativeArgv(words), reading, result, progress, cancel);
     if (!end.started) {
@@ -535,6 +544,7 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
             files.frameList = refilled;
             reading = Reading();
             words = EncoderWords(sequence, withSound, files, encoderPath, burnIn);
+            if (isPart) words = WithPartRecord(words, part.record);
             record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
             end = Encode(NativeArgv(words), reading, result, progress, cancel);
         }

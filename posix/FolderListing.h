@@ -28,6 +28,10 @@ public:
     // Whether the current entry is a file of 0 bytes (asks the file system).
     bool CurrentIsEmptyFile() const;
 
+    // The open folder's descriptor, for asking about entries by name; -1
+    // when it is not open.
+    int Descriptor() const { return dir_ ? dirfd(dir_) : -1; }
+
     // Back to the first entry, for a second pass.
     void Rewind();
 

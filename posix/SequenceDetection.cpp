@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "posix/EmptyFiles.h"
 #include "posix/FamilyNameMatch.h"
 #include "posix/FolderListing.h"
 #include "posix/FramePathCollector.h"
@@ -67,22 +69,36 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     }
     const int32_t width = paddings.WidthFor(chosenDigits);
 
+    // The family's names first, from the listing alone (its entry types say
+    // which are folders); their sizes after, all at once.
+    std::string names;
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> lengths;
+    std::vector<int64_t> numbers;
+    while (listing.Next(name, length)) {
+        if (!MatchesFamily(family, name, length, number, digits)) continue;
+        if (!SpelledAtWidth(digits, width)) continue;
+        if (listing.CurrentIsFolder()) continue;
+        offsets.push_back(static_cast<uint32_t>(names.size()));
+        lengths.push_back(static_cast<uint32_t>(length));
+        numbers.push_back(number);
+        names.append(name, length);
+    }
+    const std::vector<uint8_t> empty = EmptyFileFlags(listing.Descriptor(), names, offsets, lengths);
+
     FramePathCollector collector(folder);
     // The numbers of empty frames: one past either end of the real frames
     // widens the sequence, and is then missed like any hole.
     int64_t lowestEmpty = INT64_MAX;
     int64_t highestEmpty = INT64_MIN;
-    while (listing.Next(name, length)) {
-        if (!MatchesFamily(family, name, length, number, digits)) continue;
-        if (!SpelledAtWidth(digits, width)) continue;
-        if (listing.CurrentIsFolder()) continue;
+    for (size_t i = 0; i < numbers.size(); ++i) {
         // What a crashed render node leaves of a frame: a hole, not a frame.
-        if (listing.CurrentIsEmptyFile()) {
-            lowestEmpty = std::min(lowestEmpty, number);
-            highestEmpty = std::max(highestEmpty, number);
+        if (empty[i]) {
+            lowestEmpty = std::min(lowestEmpty, numbers[i]);
+            highestEmpty = std::max(highestEmpty, numbers[i]);
             continue;
         }
-        collector.Add(number, name, length);
+        collector.Add(numbers[i], names.data() + offsets[i], lengths[i]);
     }
     FramePathCollector::Frames frames = collector.Finish();
 

@@ -5,6 +5,7 @@ list(APPEND KADRIX_POSIX_SOURCES
   posix/NativePath.cpp
   posix/PathParts.cpp
   posix/FolderListing.cpp
+  posix/EmptyFiles.cpp
   posix/FamilyNameMatch.cpp
   posix/FramePathCollector.cpp
   posix/SequenceDetection.cpp

@@ -84,10 +84,10 @@ Named NamedInManPage(const std::string& page) {
 TEST(ManPage, NamesEveryOptionAndExitCodeTheHelpNames) {
     const Named help = NamedInHelp(Utf8FromWide(HelpText(CliSystem::Posix)));
     // What the help must hold for the comparison to mean anything.
-    for (const char* option : {"-o", "--output", "--audio", "--audio-offset", "--missing", "--log", "--dry-run"}) {
+    for (const char* option : {"-o", "--output", "--audio", "--audio-offset", "--missing", "--log", "--dry-run", "--part"}) {
         EXPECT_EQ(help.options.count(option), 1u) << option;
     }
-    EXPECT_EQ(help.exitCodes, (std::set<std::string>{"0", "1", "2", "3", "4", "5", "130"}));
+    EXPECT_EQ(help.exitCodes, (std::set<std::string>{"0", "1", "2", "3", "4", "5", "6", "130"}));
 
     const std::string shipped = ReadFile(KADRIX_SHIPPED_MAN_PAGE);
     ASSERT_FALSE(shipped.empty()) << KADRIX_SHIPPED_MAN_PAGE;
