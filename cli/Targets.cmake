@@ -56,7 +56,8 @@ if(KADRIX_BUILD_TESTS)
   # The real binary against Debian's ffmpeg: exit codes, signals, output.
   add_executable(kadrix_cli_tests ${PROJECT_SOURCE_DIR}/tests/cli/CliRunTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliReviewCopyTest.cpp
-    ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliExrTest.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
     COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")
   target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
@@ -64,7 +65,8 @@ if(KADRIX_BUILD_TESTS)
   # GCC 12's <regex> trips its own maybe-uninitialized check under -O2.
   target_compile_options(kadrix_cli_tests PRIVATE -Wno-maybe-uninitialized)
   add_dependencies(kadrix_cli_tests kadrix)
-  add_test(NAME cli_tests COMMAND kadrix_cli_tests)
+  # The EXR exports want kadrix.exe and the fixtures as well: cli_exr_tests.
+  add_test(NAME cli_tests COMMAND kadrix_cli_tests --gtest_filter=-ExrExport*)
   set_tests_properties(cli_tests PROPERTIES
     ENVIRONMENT "KADRIX_CLI=$<TARGET_FILE:kadrix>;KADRIX_TEST_TMP=${CMAKE_BINARY_DIR}/cli-test-output"
     TIMEOUT 900)
