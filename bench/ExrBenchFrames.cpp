@@ -3,7 +3,7 @@
 // the sides and a picture that changes in every frame (so every step
 // decodes), in the compression asked for. Does nothing when the folder
 // already holds a complete set.
-// Usage: kadrix_exr_bench_frames FOLDER WIDTH HEIGHT COUNT zip|piz
+// Usage: kadrix_exr_bench_frames FOLDER WIDTH HEIGHT COUNT zip|piz|dwaa
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -20,13 +20,13 @@
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: kadrix_exr_bench_frames FOLDER WIDTH HEIGHT COUNT zip|piz\n");
+        std::fprintf(stderr, "usage: kadrix_exr_bench_frames FOLDER WIDTH HEIGHT COUNT zip|piz|dwaa\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]), count = std::atoi(argv[4]);
     const std::string compression = argv[5];
-    if (width <= 0 || height <= 0 || count <= 0 || (compression != "zip" && compression != "piz")) return 2;
+    if (width <= 0 || height <= 0 || count <= 0 || (compression != "zip" && compression != "piz" && compression != "dwaa")) return 2;
     const std::filesystem::path complete = folder / ".complete";
     if (std::filesystem::exists(complete)) return 0;
     std::filesystem::create_directories(folder);
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
                 }
             }
             Imf::Header header(width, height);
-            header.compression() = compression == "zip" ? Imf::ZIP_COMPRESSION : Imf::PIZ_COMPRESSION;
+            header.compression() = compression == "zip"   ? Imf::ZIP_COMPRESSION
+                                   : compression == "dwaa" ? Imf::DWAA_COMPRESSION
+                                                           : Imf::PIZ_COMPRESSION;
             Imf::FrameBuffer buffer;
             const char* names[] = {"R", "G", "B", "A"};
             for (int c = 0; c < 4; ++c) {

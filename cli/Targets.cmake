@@ -80,6 +80,13 @@ if(KADRIX_BUILD_BENCH AND TARGET kadrix_posix_fast)
     ${KADRIX_CLI_DIR}/PosixMain.cpp)
   target_compile_options(kadrix_fast PRIVATE -O2)
   target_link_libraries(kadrix_fast PRIVATE kadrix_posix_fast)
+  # The pipe of EXR pictures against FFmpeg alone; part of `make bench`.
+  add_custom_target(bench_exr_pipe
+    COMMAND ${PROJECT_SOURCE_DIR}/bench/exr_pipe_bench $<TARGET_FILE:kadrix_fast>
+            $<TARGET_FILE:kadrix_exr_bench_frames> ${CMAKE_BINARY_DIR}/bench-exr-pipe
+    DEPENDS kadrix_fast kadrix_exr_bench_frames
+    USES_TERMINAL
+    VERBATIM)
   add_custom_target(bench_cli
     COMMAND ${PROJECT_SOURCE_DIR}/bench/cli_export_bench $<TARGET_FILE:kadrix_fast> ${CMAKE_BINARY_DIR}/bench-cli
     DEPENDS kadrix_fast
