@@ -309,7 +309,7 @@ TEST(ExrExportTable, EveryKindExportsEverywhereAndShows) {
     };
     const std::string folder = FreshFolder("table");
     std::ostringstream table;
-    table << "\n" << std::string(12, ' ') << "| Linux kadrix | kadrix.exe + ffmpeg.exe 4.1 | Preview\n";
+    table << "\n" << std::string(12, ' ') << "| Linux kadrix   | kadrix.exe + ffmpeg.exe 4.1 | Preview\n";
     bool whole = true;
     for (const Row& row : rows) {
         const std::string source = Fixture(row.fixture);
@@ -339,12 +339,12 @@ TEST(ExrExportTable, EveryKindExportsEverywhereAndShows) {
         }
         whole = whole && cells[0] == "exports" && cells[1] == "exports" && cells[2] == "shows";
         char line[160];
-        std::snprintf(line, sizeof line, "%-11s | %-12s | %-27s | %s\n", row.kind, cells[0].c_str(), cells[1].c_str(),
+        std::snprintf(line, sizeof line, "%-11s | %-14s | %-27s | %s\n", row.kind, cells[0].c_str(), cells[1].c_str(),
                       cells[2].c_str());
         table << line;
     }
     std::printf("%s", table.str().c_str());
-    EXPECT_TRUE(whole) << table.str();
+    EXPECT_TRUE(whole) << "a cell above says neither \"exports\" nor \"shows\"";
 }
 
 }  // namespace
