@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
             }
             Imf::Header header(width, height);
             header.compression() = compression == "zip"   ? Imf::ZIP_COMPRESSION
-                                   : compression == "dwaa" ? Imf::DWAA_COMPRESSION
-                                                           : Imf::PIZ_COMPRESSION;
+                                   : compression == "piz" ? Imf::PIZ_COMPRESSION
+                                                          : Imf::DWAA_COMPRESSION;
             Imf::FrameBuffer buffer;
             const char* names[] = {"R", "G", "B", "A"};
             for (int c = 0; c < 4; ++c) {

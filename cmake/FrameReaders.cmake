@@ -1,49 +1,42 @@
-# The EXR reader's library: tinyexr (one header holding its implementation,
-# from Debian's libtinyexr-dev) with zlib for ZIP and ZIPS. The header is the
-# same for every target; the cross build must not see the rest of the Linux
-# include folder, so every build takes a copy of that one file. MinGW builds
-# link Debian's MinGW zlib statically, as they link everything.
-find_path(KADRIX_TINYEXR_DIR tinyexr.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-#
-# One check is added to the copy: the library copies an uncompressed tile's
-# rows of halves without asking whether the tile's bytes hold them, and reads
-# past the end of the file for a tile that claims fewer. Nothing outside the
-# library can tell, as it finds the tiles itself; the build stops if the
-# place is not found (another version of the library).
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KADRIX_TINYEXR_DIR}/tinyexr.h)
-file(READ ${KADRIX_TINYEXR_DIR}/tinyexr.h kadrix_tinyexr)
-set(kadrix_tinyexr_uncompressed
-  "  } else if (compression_type == TINYEXR_COMPRESSIONTYPE_NONE) {\n    for (size_t c = 0; c < num_channels; c++) {")
-string(FIND "${kadrix_tinyexr}" "${kadrix_tinyexr_uncompressed}" kadrix_tinyexr_at)
-if(kadrix_tinyexr_at EQUAL -1)
-  message(FATAL_ERROR "tinyexr.h: its decoding of uncompressed pixels is not where this build expects it")
-endif()
-string(REPLACE "${kadrix_tinyexr_uncompressed}"
-  "  } else if (compression_type == TINYEXR_COMPRESSIONTYPE_NONE) {\n    if (data_len < size_t(num_lines) * pixel_data_size * size_t(width)) return false;\n    for (size_t c = 0; c < num_channels; c++) {"
-  kadrix_tinyexr "${kadrix_tinyexr}")
-file(WRITE ${CMAKE_BINARY_DIR}/third-party/tinyexr.h.new "${kadrix_tinyexr}")
-configure_file(${CMAKE_BINARY_DIR}/third-party/tinyexr.h.new ${CMAKE_BINARY_DIR}/third-party/tinyexr.h COPYONLY)
+# The EXR reader's library: OpenEXR 3.1.5, its core C library (OpenEXRCore)
+# for every compression but DWAA and DWAB, which its C core cannot decode in
+# this version and its C++ library can. Natively Debian's libopenexr-dev; for
+# Windows the same version, cross-compiled by tools/install-deps into the
+# build's cache as static libraries, linked statically with MinGW's zlib so
+# that nothing but the program itself ships.
 if(WIN32)
+  if(MSVC)
+    message(FATAL_ERROR "the EXR reader's library is built for MinGW-w64 only (tools/install-deps)")
+  endif()
+  # The cross build is a project of its own inside the Linux build folder,
+  # whose cache holds the libraries.
+  get_filename_component(kadrix_parent_build ${CMAKE_BINARY_DIR} DIRECTORY)
+  set(KADRIX_OPENEXR_MINGW ${kadrix_parent_build}/cache/openexr-mingw-3.1.5 CACHE PATH
+      "OpenEXR cross-compiled by tools/install-deps")
   set(ZLIB_USE_STATIC_LIBS ON)
-endif()
-find_package(ZLIB REQUIRED)
-
-# The library's code is compiled without this program's warnings. Its PIZ
-# decoder shifts signed 64-bit bit buffers past their top bit, and a damaged
-# file's tile numbers can overflow its int arithmetic before it refuses them:
-# -fwrapv makes that arithmetic wrap, as it does on every machine anyway, and
-# the sanitizer's checks for the two are left out of that one file (the
-# memory checks stay).
-if(MSVC)
-  set_source_files_properties(view/TinyExr.cpp PROPERTIES COMPILE_OPTIONS "/w")
-elseif(WIN32)
-  set_source_files_properties(view/TinyExr.cpp PROPERTIES COMPILE_OPTIONS "-w;-fwrapv")
+  find_package(ZLIB REQUIRED)
+  add_library(kadrix_openexr INTERFACE)
+  target_include_directories(kadrix_openexr SYSTEM INTERFACE
+    ${KADRIX_OPENEXR_MINGW}/include/OpenEXR ${KADRIX_OPENEXR_MINGW}/include/Imath)
+  # In the order a static link needs them: each before what it uses.
+  foreach(library OpenEXR IlmThread Iex OpenEXRCore Imath)
+    set(archive ${KADRIX_OPENEXR_MINGW}/lib/lib${library}-3_1.a)
+    if(NOT EXISTS ${archive})
+      message(FATAL_ERROR "${archive} is missing: run tools/install-deps BUILD_DIR")
+    endif()
+    target_link_libraries(kadrix_openexr INTERFACE ${archive})
+  endforeach()
+  target_link_libraries(kadrix_openexr INTERFACE ZLIB::ZLIB)
 else()
-  set_source_files_properties(view/TinyExr.cpp PROPERTIES COMPILE_OPTIONS
-    "-w;-fwrapv;-fno-sanitize=shift,signed-integer-overflow")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(KADRIX_OPENEXR_LIBS REQUIRED IMPORTED_TARGET OpenEXR=3.1.5)
+  add_library(kadrix_openexr INTERFACE)
+  target_link_libraries(kadrix_openexr INTERFACE PkgConfig::KADRIX_OPENEXR_LIBS)
 endif()
+find_package(Threads REQUIRED)
 
+# Private: only the reader's own files see the library's headers; what links
+# the reader's target links the library too.
 function(kadrix_frame_readers target)
-  target_include_directories(${target} SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third-party)
-  target_link_libraries(${target} PUBLIC ZLIB::ZLIB)
+  target_link_libraries(${target} PRIVATE kadrix_openexr Threads::Threads)
 endfunction()

@@ -26,6 +26,11 @@ if(KADRIX_BUILD_TESTS)
   include(${PROJECT_SOURCE_DIR}/tests/native/Fixtures.cmake OPTIONAL)
   include(${PROJECT_SOURCE_DIR}/tests/exr-fixtures/Fixtures.cmake)
   kadrix_needs_exr_fixtures(native_tests)
+  # The EXR tests hold the reader's pictures against the library's own C++
+  # interface; only their file sees its headers.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/native/ExrFrameTest.cpp PROPERTIES
+    INCLUDE_DIRECTORIES "${KADRIX_OPENEXR_INCLUDE_DIRS}")
+  target_link_libraries(kadrix_native_tests PRIVATE ${KADRIX_OPENEXR_LINK_LIBRARIES})
 endif()
 
 if(KADRIX_BUILD_BENCH)
@@ -80,6 +85,7 @@ string(REPLACE "/" "\\" KADRIX_APP_WIN "Z:${CMAKE_BINARY_DIR}/windows/program/Ka
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_FRAME_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-frames/bench_0001.png")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_EXR_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr/bench_0001.exr")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_PIZ_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-piz/bench_0001.exr")
+string(REPLACE "/" "\\" KADRIX_APP_BENCH_DWAA_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-dwaa/bench_0001.exr")
 string(REPLACE "/" "\\" KADRIX_APP_BENCH_4K_WIN "Z:${CMAKE_BINARY_DIR}/bench-app-exr-4k/bench_0001.exr")
 
 include(ExternalProject)
@@ -93,6 +99,7 @@ ExternalProject_Add(windows
     -DKADRIX_BUILD_TESTS=${KADRIX_BUILD_TESTS}
     -DKADRIX_BUILD_BENCH=${KADRIX_BUILD_BENCH}
     -DKADRIX_FFMPEG_EXE=${KADRIX_FFMPEG_EXE}
+    -DKADRIX_OPENEXR_MINGW=${CMAKE_BINARY_DIR}/cache/openexr-mingw-3.1.5
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
@@ -163,8 +170,8 @@ include(${PROJECT_SOURCE_DIR}/packaging/Targets.cmake OPTIONAL)
 include(${PROJECT_SOURCE_DIR}/cmake/Demo.cmake OPTIONAL)
 
 if(KADRIX_BUILD_BENCH)
-  # EXR frames for the window benchmark written by the OpenEXR library: PIZ,
-  # which Debian's ffmpeg does not write, and ZIP at 3840 x 2160.
+  # EXR frames for the window benchmark written by the OpenEXR library: PIZ
+  # and DWAA, which Debian's ffmpeg does not write, and ZIP at 3840 x 2160.
   if(NOT TARGET PkgConfig::KADRIX_OPENEXR)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(KADRIX_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
@@ -192,6 +199,11 @@ if(KADRIX_BUILD_BENCH)
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_PIZ_WIN}
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_PIZ_WIN}
+    COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-dwaa 1920 1080 300 dwaa
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_DWAA_WIN}
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
+            ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_app_bench.exe ${KADRIX_APP_WIN} ${KADRIX_APP_BENCH_DWAA_WIN}
     COMMAND kadrix_exr_bench_frames ${CMAKE_BINARY_DIR}/bench-app-exr-4k 3840 2160 300 zip
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${KADRIX_WINEPREFIX}
             ${KADRIX_WINE} ${KADRIX_WINDOWS_BUILD}/kadrix_exr_decode_bench.exe ${KADRIX_APP_BENCH_4K_WIN}

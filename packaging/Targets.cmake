@@ -56,7 +56,9 @@ set_tests_properties(dist_files PROPERTIES FIXTURES_SETUP release_files TIMEOUT 
 # against the programs' imports and the third-party code, README.txt.
 add_test(NAME dist_texts
   COMMAND ${PROJECT_SOURCE_DIR}/tests/dist/shipped-texts-test ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}
-          ${KADRIX_WINDOWS_BUILD}/program ${KADRIX_DIST_TEST_DIR}/files ${CMAKE_BINARY_DIR}/third-party/tinyexr.h)
+          ${KADRIX_WINDOWS_BUILD}/program ${KADRIX_DIST_TEST_DIR}/files
+          ${CMAKE_BINARY_DIR}/cache/openexr-mingw-3.1.5/LICENSE-OpenEXR.md
+          ${CMAKE_BINARY_DIR}/cache/openexr-mingw-3.1.5/LICENSE-Imath.md)
 set_tests_properties(dist_texts PROPERTIES FIXTURES_REQUIRED release_files)
 
 # The installer and the portable zip under Wine, in a prefix of their own:

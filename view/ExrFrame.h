@@ -5,15 +5,16 @@
 
 #include "view/FrameImage.h"
 
-// An OpenEXR frame as the export's FFmpeg makes it into a picture: the
-// channels it takes by name (R, G, B and A; Y alone is shown grey), the sRGB
-// transfer it applies to the colour (not to the alpha), values clipped to
-// 0..1, and the data window placed in a picture as large as the display
-// window reaches, the rest clear (or black without alpha).
-// Single-part scanline and one-level tiled files with NONE, RLE, ZIPS, ZIP or
-// PIZ compression and half or float channels are read; for anything else, or
-// a damaged file, problem names the reason (the compression, when that is
-// it). Any bytes at all are safe to pass.
+// An OpenEXR frame as the preview shows it, 8 bits a channel: the layer's
+// channels (view/ExrLayerChoice.h; a luminance Y alone is shown grey), the
+// sRGB transfer the export applies to the colour (not to the alpha), values
+// clipped to 0..1, and the data window placed in a picture as large as the
+// display window reaches, the rest clear (or black without alpha).
+// Scanline and tiled files (level 0 of mipmaps), single- and multi-part, in
+// every compression, with half, float or whole-number channels are read, by
+// OpenEXR's own library; deep images and luminance with subsampled chroma
+// are refused, and problem names the reason (for a damaged file, or a named
+// layer the file lacks, "damaged or cut short"). Any bytes at all are safe.
 // layer: the full name of the layer to show (see view/ExrPicture.h); empty
 // for the file's own choice.
 FrameImage ReadExrFrame(const uint8_t* bytes, size_t size, const std::string& layer = std::string());

@@ -26,7 +26,11 @@ struct ExrPicture {
 // makes the frame damaged: a sequence's frames hold the same layers.
 ExrPicture ReadExrPicture(const uint8_t* bytes, size_t size, const std::string& layer = std::string());
 
-// The layers a file offers, by their full names (e.g. "ViewLayer.Combined"),
-// in the file's order: every one with R, G and B or a Y. Empty when the
+// The layers a file offers, by their full names, in the file's order: every
+// one with R, G and B or a Y. A layer is named by the prefix its channels
+// share ("ViewLayer.Combined" for "ViewLayer.Combined.R"...); a single-part
+// file's plain channels are "RGBA" (or "Y" for a luminance alone); in a
+// multi-part file a part's plain channels are the part's name ("beauty"),
+// its prefixed ones "beauty.diffuse" (view/ExrLayerChoice.h). Empty when the
 // file cannot be read or offers only one.
 std::vector<std::string> ExrLayers(const uint8_t* bytes, size_t size);

@@ -1,6 +1,7 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
-  view/ExrBlocks.cpp
+  view/ExrDecode.cpp
   view/ExrFrame.cpp
+  view/ExrLayerChoice.cpp
   view/ExrPicture.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
@@ -14,7 +15,6 @@ list(APPEND KADRIX_PORTABLE_SOURCES
   view/RangeText.cpp
   view/TgaFrame.cpp
   view/TimelineGeometry.cpp
-  view/TinyExr.cpp
 )
 list(APPEND KADRIX_WIN32_SOURCES
   view/AccessibleObject.cpp

@@ -1,7 +1,7 @@
 // EXR frames read by the program itself: a data window inside the display
-// window, a tiled frame, and frames that cannot be shown (cut short, DWAA,
-// which the test FFmpeg cannot read either) named in the status line while
-// the frames after them still show.
+// window, a tiled frame, a frame that cannot be shown (cut short) named in
+// the status line while the frames after it still show, and DWAA, which the
+// test FFmpeg cannot read and the program reads itself.
 #include "AppTest.h"
 #include "driver/SettingsFile.h"
 
@@ -89,10 +89,14 @@ TEST_F(ExrViewTest, DataWindowTilesAndFramesThatCannotBeShown) {
     EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == -1; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
     EXPECT_FALSE(KeepScreenshot(CaptureClientSettled(app->Handle()), L"exr_damaged_frame").empty());
 
-    ASSERT_TRUE(app->PostKey(VK_RIGHT));
-    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, L"Cannot show view_0004.exr: DWAA compression.", 30000));
-
     // The next frame shows, and the status line says again what it said.
+    ASSERT_TRUE(app->PostKey(VK_RIGHT));
+    EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 3; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
+    EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, kStateTimeoutMs));
+    shot = CaptureClientSettled(preview);
+    EXPECT_FALSE(IsChecker(shot.At(picture.left + 2, picture.bottom - 3)));
+    EXPECT_FALSE(KeepScreenshot(shot, L"exr_dwaa").empty());
+
     ASSERT_TRUE(app->PostKey(VK_RIGHT));
     EXPECT_TRUE(WaitUntil([&] { return PaintedFrame(*app) == 4; }, kStateTimeoutMs)) << "painted " << PaintedFrame(*app);
     EXPECT_TRUE(TextBecomes([&] { return app->Status(); }, kLoadedText, kStateTimeoutMs));

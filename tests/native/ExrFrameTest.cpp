@@ -1,6 +1,12 @@
 // The EXR reader over files the OpenEXR library wrote (made by the
-// exr_fixtures test) and over damaged copies of them. That its pictures are
+// exr_fixtures test) and over damaged copies of them: each picture against
+// the library's own decoding of the file (its C++ interface, into floats),
+// the layers a file offers and the one it shows. That its pictures are
 // FFmpeg's is checked against the export's ffmpeg.exe by the Windows tests.
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "view/ExrDecode.h"
 #include "view/ExrFrame.h"
+#include "view/ExrLayerChoice.h"
+#include "view/ExrPicture.h"
 #include "view/PreviewGeometry.h"
 #include "view/PreviewPixels.h"
 
@@ -87,20 +96,210 @@ TEST(ExrFrame, EveryLosslessCompressionScanlineOrTiledGivesTheSamePicture) {
     }
 }
 
-TEST(ExrFrame, CompressionsItDoesNotReadAreNamed) {
+// The picture the library itself makes of part `part` of a file, from the
+// channels named (alpha may be empty; a luminance names its Y three times),
+// through the same curve and clipping: 16 bits a channel, RGBA.
+std::vector<uint16_t> LibraryPicture(const std::string& name, int part, const std::vector<std::string>& channels,
+                                     int32_t& width, int32_t& height) {
+    const char* folder = std::getenv("KADRIX_EXR_FIXTURES");
+    Imf::MultiPartInputFile file((std::string(folder ? folder : ".") + "/" + name).c_str());
+    Imf::InputPart in(file, part);
+    const Imath::Box2i data = in.header().dataWindow();
+    const Imath::Box2i display = in.header().displayWindow();
+    width = display.max.x + 1;
+    height = display.max.y + 1;
+    const int w = data.max.x - data.min.x + 1, h = data.max.y - data.min.y + 1;
+    std::vector<std::vector<float>> planes(4, std::vector<float>(size_t(w) * size_t(h)));
+    Imf::FrameBuffer buffer;
+    for (int k = 0; k < 4; ++k) {
+        if (channels[size_t(k)].empty() || buffer.findSlice(channels[size_t(k)])) continue;
+        char* base = reinterpret_cast<char*>(planes[size_t(k)].data()) -
+                     (size_t(data.min.y) * size_t(w) + size_t(data.min.x)) * sizeof(float);
+        buffer.insert(channels[size_t(k)], Imf::Slice(Imf::FLOAT, base, sizeof(float), sizeof(float) * size_t(w)));
+    }
+    in.setFrameBuffer(buffer);
+    in.readPixels(data.min.y, data.max.y);
+    for (size_t k = 1; k < 3; ++k)
+        if (channels[k] == channels[0]) planes[k] = planes[0];
+    const bool alpha = !channels[3].empty();
+    std::vector<uint16_t> rgba(size_t(width) * size_t(height) * 4, 0);
+    for (size_t i = 0; !alpha && i < rgba.size(); i += 4) rgba[i + 3] = 65535;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < (alpha ? 4 : 3); ++k)
+                rgba[((size_t(y + data.min.y) * size_t(width)) + size_t(x + data.min.x)) * 4 + size_t(k)] =
+                    ExrSixteen(planes[size_t(k)][size_t(y) * size_t(w) + size_t(x)], k < 3);
+    return rgba;
+}
+
+// Every kind of file a renderer writes, read here and by the library: the
+// same picture, to the last bit where the compression keeps every bit, and
+// within 2 levels of 8 bits where it is lossy (the library's C++ interface
+// decodes those with code of its own). The 8-bit preview is the 16-bit
+// picture's nearest levels.
+TEST(ExrFrame, EveryKindOfFileShowsTheLibrarysOwnPicture) {
+    REQUIRE_EXR_FIXTURES();
+    const std::vector<std::string> rgba = {"R", "G", "B", "A"};
+    const std::vector<std::string> combined = {"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
+                                               "ViewLayer.Combined.A"};
+    const std::vector<std::string> diffuse = {"diffuse.R", "diffuse.G", "diffuse.B", ""};
+    const std::vector<std::string> specular = {"specular.R", "specular.G", "specular.B", ""};
+    const struct {
+        std::string file;
+        std::string layer;
+        int part;
+        std::vector<std::string> channels;
+        int tolerance;  // levels of 8 bits; -1: every bit of 16
+    } cases[] = {
+        {"scan_none.exr", "", 0, rgba, -1},      {"scan_rle.exr", "", 0, rgba, -1},
+        {"scan_zips.exr", "", 0, rgba, -1},      {"scan_zip.exr", "", 0, rgba, -1},
+        {"scan_piz.exr", "", 0, rgba, -1},       {"scan_pxr24.exr", "", 0, rgba, -1},
+        {"scan_b44.exr", "", 0, rgba, 2},        {"scan_b44a.exr", "", 0, rgba, 2},
+        {"tiled_none.exr", "", 0, rgba, -1},     {"tiled_rle.exr", "", 0, rgba, -1},
+        {"tiled_zips.exr", "", 0, rgba, -1},     {"tiled_zip.exr", "", 0, rgba, -1},
+        {"tiled_piz.exr", "", 0, rgba, -1},      {"tiled_pxr24.exr", "", 0, rgba, -1},
+        {"tiled_b44.exr", "", 0, rgba, 2},       {"tiled_b44a.exr", "", 0, rgba, 2},
+        {"decreasing_zip.exr", "", 0, rgba, -1}, {"decreasing_pxr24.exr", "", 0, rgba, -1},
+        {"float_zip.exr", "", 0, rgba, -1},
+        {"window_zip.exr", "", 0, rgba, -1},     {"rgb_piz.exr", "", 0, {"R", "G", "B", ""}, -1},
+        {"luma_zip.exr", "", 0, {"Y", "Y", "Y", ""}, -1},
+        {"mipmap_zip.exr", "", 0, rgba, -1},
+        // The layer shown by default, and each named.
+        {"multilayer_zip.exr", "", 0, combined, -1},
+        {"multilayer_dwaa.exr", "", 0, combined, 2},
+        {"multilayer_zip.exr", "ViewLayer.Combined", 0, combined, -1},
+        {"passes_zip.exr", "", 0, diffuse, -1},
+        {"passes_zip.exr", "specular", 0, specular, -1},
+        {"multipart_zip.exr", "", 1, rgba, -1},
+        {"multipart_zip.exr", "other", 2, {"R", "G", "B", ""}, -1},
+        {"multipart_dwab.exr", "", 1, rgba, 2},
+        {"multipart_dwab.exr", "beauty", 1, rgba, 2},
+        };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + (c.layer.empty() ? "" : " layer " + c.layer));
+        const std::vector<uint8_t> bytes = Fixture(c.file);
+        const ExrPicture picture = ReadExrPicture(bytes.data(), bytes.size(), c.layer);
+        ASSERT_TRUE(picture.Read()) << std::string(picture.problem.begin(), picture.problem.end());
+        int32_t width = 0, height = 0;
+        const std::vector<uint16_t> expected = LibraryPicture(c.file, c.part, c.channels, width, height);
+        ASSERT_EQ(picture.width, width);
+        ASSERT_EQ(picture.height, height);
+        EXPECT_EQ(picture.hasAlpha, !c.channels[3].empty());
+        ASSERT_EQ(picture.rgba.size(), expected.size());
+        if (c.tolerance < 0) {
+            EXPECT_TRUE(picture.rgba == expected);
+        } else {
+            int largest = 0;
+            for (size_t i = 0; i < expected.size(); ++i)
+                largest = std::max(largest, std::abs(int(ExrEightOfSixteen(picture.rgba[i])) -
+                                                     int(ExrEightOfSixteen(expected[i]))));
+            EXPECT_LE(largest, c.tolerance);
+        }
+        const FrameImage frame = ReadExrFrame(bytes.data(), bytes.size(), c.layer);
+        ASSERT_TRUE(frame.Read());
+        ASSERT_EQ(frame.argb.size() * 4, picture.rgba.size());
+        bool same = true;
+        for (size_t i = 0; i < frame.argb.size() && same; ++i) {
+            const uint16_t* p = &picture.rgba[i * 4];
+            const uint32_t argb = uint32_t(ExrEightOfSixteen(p[3])) << 24 | uint32_t(ExrEightOfSixteen(p[0])) << 16 |
+                                  uint32_t(ExrEightOfSixteen(p[1])) << 8 | ExrEightOfSixteen(p[2]);
+            same = frame.argb[i] == argb;
+        }
+        EXPECT_TRUE(same) << "the preview's 8 bits are not the picture's";
+    }
+}
+
+// What the reader cannot show is refused with its reason, never drawn
+// wrong; a layer a frame lacks makes it a damaged frame of its sequence.
+TEST(ExrFrame, WhatCannotBeShownIsRefusedWithItsReason) {
     REQUIRE_EXR_FIXTURES();
     const struct {
         const char* file;
+        const char* layer;
         const wchar_t* problem;
+        bool damaged;
     } cases[] = {
-        {"scan_pxr24.exr", L"PXR24 compression"}, {"scan_b44.exr", L"B44 compression"},
-        {"tiled_b44a.exr", L"B44A compression"},  {"scan_dwaa.exr", L"DWAA compression"},
-        {"tiled_dwab.exr", L"DWAB compression"},
+        {"deep_zips.exr", "", L"deep images are not supported", false},
+        {"yc_piz.exr", "", L"luminance with subsampled chroma (RY, BY) is not supported", false},
+        {"multilayer_zip.exr", "ViewLayer.Diffuse", L"damaged or cut short", true},
+        {"multilayer_zip.exr", "ViewLayer.Depth", L"damaged or cut short", true},
+        {"scan_zip.exr", "beauty", L"damaged or cut short", true},
+        {"multipart_zip.exr", "depth", L"damaged or cut short", true},
     };
     for (const auto& c : cases) {
-        const FrameImage image = Read(Fixture(c.file));
-        EXPECT_FALSE(image.Read()) << c.file;
-        EXPECT_EQ(image.problem, c.problem) << c.file;
+        SCOPED_TRACE(std::string(c.file) + " layer " + c.layer);
+        const std::vector<uint8_t> bytes = Fixture(c.file);
+        const ExrPicture picture = ReadExrPicture(bytes.data(), bytes.size(), c.layer);
+        EXPECT_FALSE(picture.Read());
+        EXPECT_EQ(picture.problem, c.problem);
+        EXPECT_EQ(picture.damaged, c.damaged);
+        const FrameImage fitted = ReadExrFrameFitted(bytes.data(), bytes.size(), 40, 30, false, c.layer);
+        EXPECT_EQ(fitted.problem, c.problem);
+        EXPECT_EQ(fitted.damaged, c.damaged);
+    }
+}
+
+TEST(ExrFrame, LayersAreOfferedByTheirFullNames) {
+    REQUIRE_EXR_FIXTURES();
+    const struct {
+        const char* file;
+        std::vector<std::string> layers;
+    } cases[] = {
+        {"passes_zip.exr", {"diffuse", "specular"}},
+        {"multipart_zip.exr", {"beauty", "other"}},
+        // One picture only: nothing to choose.
+        {"multilayer_zip.exr", {}},
+        {"scan_zip.exr", {}},
+        {"deep_zips.exr", {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = Fixture(c.file);
+        EXPECT_EQ(ExrLayers(bytes.data(), bytes.size()), c.layers) << c.file;
+    }
+    const std::vector<uint8_t> cut = Fixture("passes_zip.exr");
+    EXPECT_TRUE(ExrLayers(cut.data(), 40).empty());
+}
+
+// The layer choice from channel names alone: what each layout offers and
+// which layer it shows when none is named.
+TEST(ExrLayerChoice, LayersAndTheOneShownByDefault) {
+    const struct {
+        const char* what;
+        std::vector<ExrPartChannels> parts;
+        std::vector<std::string> names;
+        int chosen;
+    } cases[] = {
+        {"plain RGBA", {{"", {"A", "B", "G", "R"}}}, {"RGBA"}, 0},
+        {"plain beside layers", {{"", {"B", "G", "R", "diffuse.B", "diffuse.G", "diffuse.R"}}}, {"RGBA", "diffuse"}, 0},
+        {"a beauty after another layer",
+         {{"", {"AO.B", "AO.G", "AO.R", "ViewLayer.Combined.B", "ViewLayer.Combined.G", "ViewLayer.Combined.R"}}},
+         {"AO", "ViewLayer.Combined"}, 1},
+        {"beauty, rgba and RGBA by any prefix",
+         {{"", {"a.R", "a.G", "a.B", "x.beauty.R", "x.beauty.G", "x.beauty.B"}}}, {"a", "x.beauty"}, 1},
+        {"rgba", {{"", {"a.R", "a.G", "a.B", "rgba.R", "rgba.G", "rgba.B"}}}, {"a", "rgba"}, 1},
+        {"a name only ending like one", {{"", {"a.R", "a.G", "a.B", "NoCombined.R", "NoCombined.G", "NoCombined.B"}}},
+         {"a", "NoCombined"}, 0},
+        {"no beauty: the first with colour", {{"", {"n.Y", "p.R", "p.G", "p.B", "q.R", "q.G", "q.B"}}},
+         {"n", "p", "q"}, 1},
+        {"a layer lacking blue is none", {{"", {"p.R", "p.G", "depth.Z"}}}, {}, -1},
+        {"luminance only", {{"", {"Y"}}}, {"Y"}, 0},
+        {"luminance of a layer", {{"", {"depth.Z", "grey.Y"}}}, {"grey"}, 0},
+        {"FFmpeg's names for plain channels", {{"", {"X", "Y", "Z"}}}, {"RGBA"}, 0},
+        {"their names in a layer are not colour", {{"", {"N.X", "N.Y", "N.Z"}}}, {"N"}, 0},
+        {"parts by name, plain then prefixed",
+         {{"depth", {"Z"}}, {"beauty", {"B", "G", "R"}}, {"other", {"B", "G", "R", "spec.B", "spec.G", "spec.R"}}},
+         {"beauty", "other", "other.spec"}, 0},
+        {"a part without a name", {{"", {"B", "G", "R"}}, {"x", {"B", "G", "R"}}}, {"part 1", "x"}, 0},
+        {"a deep part offers nothing", {{"deep", {"B", "G", "R"}, true}, {"flat", {"c.B", "c.G", "c.R"}}},
+         {"flat.c"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ExrLayer> layers = ExrLayersOf(c.parts);
+        std::vector<std::string> names;
+        for (const ExrLayer& layer : layers) names.push_back(layer.name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(DefaultExrLayer(layers), c.chosen);
     }
 }
 
@@ -232,7 +431,6 @@ TEST(ExrFrame, DamagedFilesAreRefused) {
         {"half of a tiled file", cut(piz, piz.size() / 2)},
         {"last byte of a tiled file missing", cut(piz, piz.size() - 1)},
         {"compressed bytes overwritten", poke(poke(zip, zip.size() - 200, 0x55), zip.size() - 199, 0xAA)},
-        {"first chunk's offset past the end", poke(zip, zipHeaderEnd + 7, 0x7F)},
         {"data window of two billion columns", poke(zip, zipWindow + 11, 0x7F)},
         {"data window upside down", poke(zip, zipWindow + 4, 0x60)},
         {"unknown compression", poke(zip, zipCompression, 42)},
@@ -247,6 +445,12 @@ TEST(ExrFrame, DamagedFilesAreRefused) {
         EXPECT_FALSE(fitted.Read()) << c.what;
         EXPECT_EQ(fitted.problem, image.problem) << c.what;
     }
+    // A chunk offset pointing past the end: the library finds the chunks by
+    // walking them (each names its lines), and the picture is the file's own.
+    const std::vector<uint8_t> lost = poke(zip, zipHeaderEnd + 7, 0x7F);
+    const FrameImage found = Read(lost);
+    ASSERT_TRUE(found.Read());
+    EXPECT_TRUE(found.argb == Read(zip).argb);
 }
 
 // Files a fuzzer made, each of which once reached a fault in the library

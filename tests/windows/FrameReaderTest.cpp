@@ -15,6 +15,7 @@
 #include "export/EncoderCommandLine.h"
 #include "tests/TgaSamples.h"
 #include "view/ExrFrame.h"
+#include "view/ExrPicture.h"
 #include "view/PreviewDecoder.h"
 #include "view/TgaFrame.h"
 
@@ -85,13 +86,56 @@ TEST(FrameReaders, ExrPicturesAreTheExportsFfmpegs) {
                              "tiled_none.exr", "tiled_rle.exr", "tiled_zips.exr", "tiled_zip.exr", "tiled_piz.exr",
                              "window_zip.exr", "luma_zip.exr", "rgb_piz.exr", "float_zip.exr",
                              "decreasing_zip.exr", "decreasing_piz.exr", "noise_zip.exr", "noise_piz.exr",
-                             "float_piz.exr", "stray_piz.exr"}) {
+                             "float_piz.exr", "stray_piz.exr", "scan_pxr24.exr", "tiled_pxr24.exr",
+                             "scan_b44.exr", "tiled_b44a.exr", "decreasing_pxr24.exr"}) {
         const std::wstring path = Fixture(name);
         const std::string bytes = ReadBytes(path);
         ASSERT_FALSE(bytes.empty()) << name;
         ExpectSamePictureAsFfmpeg(
             path, ReadExrFrame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), name);
     }
+}
+
+// What ffmpeg.exe 4.1 cannot read (DWA, layers, parts, mipmaps), read by the
+// cross-built library: each file holds the same values as a plain one, and
+// shows the same picture (within what DWA's loss allows).
+TEST(FrameReaders, ExrLayersPartsAndDwaShowThePlainFilesPicture) {
+    ASSERT_FALSE(Environment(L"KADRIX_EXR_FIXTURES").empty()) << "run through ctest, which makes the EXR frames";
+    const struct {
+        const char* file;
+        const char* layer;
+        const char* same;
+        int tolerance;  // levels of 8 bits
+    } cases[] = {
+        {"multilayer_zip.exr", "", "scan_zip.exr", 0},
+        {"multipart_zip.exr", "", "scan_zip.exr", 0},
+        {"multipart_zip.exr", "beauty", "scan_zip.exr", 0},
+        {"passes_zip.exr", "", "rgb_piz.exr", 0},
+        {"mipmap_zip.exr", "", "scan_zip.exr", 0},
+        {"scan_dwaa.exr", "", "scan_none.exr", 3},
+        {"tiled_dwab.exr", "", "scan_none.exr", 3},
+        {"multilayer_dwaa.exr", "ViewLayer.Combined", "scan_none.exr", 3},
+        {"multipart_dwab.exr", "", "scan_none.exr", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.layer);
+        const std::string bytes = ReadBytes(Fixture(c.file));
+        const std::string same = ReadBytes(Fixture(c.same));
+        const FrameImage image = ReadExrFrame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), c.layer);
+        const FrameImage expected = ReadExrFrame(reinterpret_cast<const uint8_t*>(same.data()), same.size());
+        ASSERT_TRUE(image.Read()) << std::string(image.problem.begin(), image.problem.end());
+        ASSERT_TRUE(expected.Read());
+        ASSERT_EQ(image.argb.size(), expected.argb.size());
+        int largest = 0;
+        for (size_t i = 0; i < image.argb.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(static_cast<int>((image.argb[i] >> shift) & 0xFF) -
+                                                     static_cast<int>((expected.argb[i] >> shift) & 0xFF)));
+        EXPECT_LE(largest, c.tolerance);
+    }
+    const std::string passes = ReadBytes(Fixture("passes_zip.exr"));
+    EXPECT_EQ(ExrLayers(reinterpret_cast<const uint8_t*>(passes.data()), passes.size()),
+              (std::vector<std::string>{"diffuse", "specular"}));
 }
 
 TEST(FrameReaders, TgaPicturesAreTheExportsFfmpegs) {
@@ -115,10 +159,13 @@ TEST(FrameReaders, WhatTheReaderDeclinesGoesToFfmpegAndWhatNeitherReadsIsNamed) 
     } cases[] = {
         {"scan_zip.exr", true, false, L""},
         {"tiled_piz.exr", true, false, L""},
-        {"scan_pxr24.exr", true, true, L""},
-        {"tiled_b44.exr", true, true, L""},
-        {"scan_dwaa.exr", false, true, L"DWAA compression"},
-        {"tiled_dwab.exr", false, true, L"DWAB compression"},
+        {"scan_pxr24.exr", true, false, L""},
+        {"tiled_b44.exr", true, false, L""},
+        {"scan_dwaa.exr", true, false, L""},
+        {"tiled_dwab.exr", true, false, L""},
+        {"multilayer_dwaa.exr", true, false, L""},
+        // Neither reads deep pixels: the reader's reason is the one named.
+        {"deep_zips.exr", false, true, L"deep images are not supported"},
         // FFmpeg would show the rows before the cut: a broken frame must not
         // pass for a whole one, so it goes to no other decoder.
         {"view\\view_0003.exr", false, false, L"damaged or cut short"},
