@@ -305,11 +305,13 @@ TEST(ExrExportTable, EveryKindExportsEverywhereAndShows) {
         {"ZIP", "scan_zip.exr"},     {"PIZ", "scan_piz.exr"},   {"PXR24", "scan_pxr24.exr"},
         {"B44", "scan_b44.exr"},     {"B44A", "scan_b44a.exr"}, {"DWAA", "scan_dwaa.exr"},
         {"DWAB", "scan_dwab.exr"},   {"tiled", "tiled_zip.exr"}, {"tiled DWAA", "tiled_dwaa.exr"},
-        {"multilayer", "multilayer.exr"}, {"multipart", "multipart.exr"},
+        {"multilayer", "multilayer_zip.exr"}, {"multilayer DWAA", "multilayer_dwaa.exr"},
+        {"multipart", "multipart_zip.exr"}, {"multipart DWAB", "multipart_dwab.exr"},
+        {"Y only", "luma_zip.exr"},
     };
     const std::string folder = FreshFolder("table");
     std::ostringstream table;
-    table << "\n" << std::string(12, ' ') << "| Linux kadrix   | kadrix.exe + ffmpeg.exe 4.1 | Preview\n";
+    table << "\n" << std::string(16, ' ') << "| Linux kadrix   | kadrix.exe + ffmpeg.exe 4.1 | Preview\n";
     bool whole = true;
     for (const Row& row : rows) {
         const std::string source = Fixture(row.fixture);
@@ -339,7 +341,7 @@ TEST(ExrExportTable, EveryKindExportsEverywhereAndShows) {
         }
         whole = whole && cells[0] == "exports" && cells[1] == "exports" && cells[2] == "shows";
         char line[160];
-        std::snprintf(line, sizeof line, "%-11s | %-14s | %-27s | %s\n", row.kind, cells[0].c_str(), cells[1].c_str(),
+        std::snprintf(line, sizeof line, "%-15s | %-14s | %-27s | %s\n", row.kind, cells[0].c_str(), cells[1].c_str(),
                       cells[2].c_str());
         table << line;
     }
