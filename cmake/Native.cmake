@@ -226,7 +226,7 @@ endif()
 
 # Benchmarks that other folders define run with `make bench` too.
 if(KADRIX_BUILD_BENCH AND TARGET bench)
-  foreach(extra bench_posix bench_cli bench_parts)
+  foreach(extra bench_posix bench_cli bench_parts bench_exr_pipe)
     if(TARGET ${extra})
       add_dependencies(bench ${extra})
     endif()

@@ -206,6 +206,8 @@ struct EncoderEnd {
     unsigned long exitCode = 1;
 };
 
+const int kPictureBufferBytes = 1 << 20;
+
 // Every byte of size to fd; false once the pipe has closed (FFmpeg ended).
 bool WriteWhole(int fd, const void* bytes, size_t size) {
     const char* at = static_cast<const char*>(bytes);
@@ -273,6 +275,9 @@ EncoderEnd Encode(const std::vector<std::string>& argv, Reading& reading, Export
         if (pipe2(inputEnds, O_CLOEXEC) != 0) return end;
         inputRead = ScopedFd(inputEnds[0]);
         inputWrite = ScopedFd(inputEnds[1]);
+        // A pipe of 64 KB takes a 1080p picture in 250 rounds of waking
+        // FFmpeg; a larger one (when the system allows it) in far fewer.
+        fcntl(inputWrite.Get(), F_SETPIPE_SZ, kPictureBufferBytes);
     }
     ChildProcess ffmpeg = ChildProcess::Start(argv, writeEnd.Get(), end.startError, feed ? inputRead.Get() : -1);
     // Closed at once, so the read end reports the end as soon as FFmpeg exits.
