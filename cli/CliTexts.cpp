@@ -124,7 +124,7 @@ std::vector<CliExitCodeHelp> ExitCodeHelps(CliSystem system) {
         {kExitFailed, L"the export failed (FFmpeg's reason is printed)"},
         {kExitUsage, L"bad usage (what was wrong is printed, with the usage line)"},
         {kExitNoSequence, L"no image sequence found in the input"},
-        {kExitWarned, L"the video was written, but FFmpeg could not decode some frames (they show a neighbouring "
+        {kExitWarned, L"the video was written, but some frames could not be decoded (they show a neighbouring "
                       L"frame); which and why is printed"},
         {kExitMissing, L"frames are missing from the range and --missing fail was given; nothing was written (the "
                        L"missing numbers are printed)"},
