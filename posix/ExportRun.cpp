@@ -383,7 +383,7 @@ ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& op
                          const std::vector<int64_t>& frameTimes, const std::wstring& outputPath,
                          const std::wstring& encoderPath, const std::function<void(int, int)>& progress,
                          const std::atomic<bool>& cancel, RunFiles& files, ExportRunResult result,
-                         RunRecord& record) {
+                         RunRecord& record, const PartRecord* partRecord) {
     const std::vector<std::wstring> spanPaths(sequence.framePaths.begin() + span.firstIndex,
                                               sequence.framePaths.begin() + span.lastIndex + 1);
     const std::string layer = options.exrLayer;
@@ -405,9 +405,10 @@ ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& op
     }
     ExportOptions withSound = options;
     withSound.sound.holesHeld = !frameTimes.empty();
-    const std::vector<std::wstring> words =
+    std::vector<std::wstring> words =
         BuildEncoderArguments(sized, withSound, files.temporary, encoderPath, std::wstring(), L'/',
                               NvencPresetNames::Numbered, burnIn, RawPictureInput{feed.Width(), feed.Height()});
+    if (partRecord) words = WithPartRecord(words, *partRecord);
     record.entry.commandLine = Utf8FromWide(ShellQuotedCommandLine(words));
     Reading reading;
     const EncoderEnd end = Encode(NativeArgv(words), reading, result, progress, cancel, &feed, &pictures);
@@ -489,7 +490,7 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
     files.temporary = temporary.path;
     if (PipesPictures(sequence) && span.frameTotal > 0) {
         return RunPiped(sequence, options, span, frameTimes, outputPath, encoderPath, progress, cancel, files,
-                        result, record);
+                        result, record, isPart ? &part.record : nullptr);
     }
 
     if (isPart || !frameTimes.empty() || NeedsFrameList(sequence, options, kPosixPaths)) {

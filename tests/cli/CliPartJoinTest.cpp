@@ -107,6 +107,27 @@ TEST(PartsAndJoin, ThePartsJoinedAreTheOneRunsVideo) {
     }
 }
 
+// EXR frames reach FFmpeg another way (decoded here, piped): their parts
+// must say what they are all the same, the chosen layer included.
+TEST(PartsAndJoin, PartsOfAnExrSequenceJoinIntoTheOneRunsVideo) {
+    const std::string frames = Env("KADRIX_LAYER_FRAMES");
+    ASSERT_FALSE(frames.empty()) << "KADRIX_LAYER_FRAMES is not set: run through ctest";
+    const std::string out = FreshFolder("part-join-exr");
+    const std::vector<std::string> common = {frames + "/layers_0001.exr", "--layer", "ViewLayer.Depth",
+                                             "--alpha", "preserve"};
+    std::string err;
+    std::vector<std::string> one = common;
+    one.insert(one.end(), {"-o", out + "/one.mov"});
+    ASSERT_EQ(Kadrix(one, &err), 0) << err;
+    for (int k = 1; k <= 2; ++k) {
+        std::vector<std::string> part = common;
+        part.insert(part.end(), {"-o", out + "/p" + std::to_string(k) + ".mov", "--part", std::to_string(k) + "/2"});
+        ASSERT_EQ(Kadrix(part, &err), 0) << "part " << k << ": " << err;
+    }
+    ASSERT_EQ(Kadrix({"join", "-o", out + "/joined.mov", out + "/p1.mov", out + "/p2.mov"}, &err), 0) << err;
+    EXPECT_EQ(FrameSums(out + "/joined.mov", "v:0"), FrameSums(out + "/one.mov", "v:0"));
+}
+
 TEST(PartsAndJoin, TheSoundIsLaidAsOneRunLaysIt) {
     const std::string frames = HeldFrames();
     const std::string out = FreshFolder("part-sound");
