@@ -164,7 +164,6 @@ if(KADRIX_BUILD_TESTS)
       FIXTURES_REQUIRED exported_videos)
     kadrix_needs_layer_frames(probe_tests)
   endif()
-  # After tests/probe/Fixtures.cmake, which sets the e2e test's fixtures anew.
   if(TEST e2e_tests)
     kadrix_needs_layer_frames(e2e_tests wine)
   endif()

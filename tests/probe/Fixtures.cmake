@@ -29,9 +29,11 @@ endif()
 add_test(NAME linear_exr_frames
   COMMAND ${CMAKE_COMMAND} -DKADRIX_EXR_FOLDER=${KADRIX_TEST_OUTPUT}/linear-exr -P ${CMAKE_CURRENT_LIST_FILE})
 set_tests_properties(linear_exr_frames PROPERTIES FIXTURES_SETUP linear_exr)
-set_tests_properties(windows_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
+# Added to what the tests already need (the EXR fixtures among them), never
+# in place of it: a test that starts before its frames are written fails.
+set_property(TEST windows_tests APPEND PROPERTY FIXTURES_REQUIRED linear_exr)
 if(TEST e2e_tests)
-  set_tests_properties(e2e_tests PROPERTIES FIXTURES_REQUIRED linear_exr)
+  set_property(TEST e2e_tests APPEND PROPERTY FIXTURES_REQUIRED linear_exr)
 endif()
 
 # The sound the Windows tests put with their frames: silent but for a 10 ms
