@@ -483,7 +483,7 @@ TEST_F(KadrixBinary, AFrameFfmpegCannotDecodeIsReportedWithExitCode4) {
         << run.err;
     EXPECT_EQ(Probe(out + "/v.mp4")["nb_read_frames"], "48");
 
-    EXPECT_TRUE(Contains(RunKadrix({"--help"}).out, "  4    the video was written, but FFmpeg could not decode"));
+    EXPECT_TRUE(Contains(RunKadrix({"--help"}).out, "  4    the video was written, but some frames could not be decoded"));
 }
 
 TEST_F(KadrixBinary, KillingKadrixOutrightEndsItsFfmpeg) {
