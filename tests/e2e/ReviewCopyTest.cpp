@@ -58,11 +58,16 @@ TEST_F(ReviewCopyTest, OptionsHoldTheSizeAndTheFrameNumbersAndKeepThem) {
     ASSERT_TRUE(app->Settle());
     KeepPicture(options, L"options_review_light");
 
-    // Tab goes from one list to the next, and on to Choose FFmpeg.
+    // Tab goes from one list to the next, through the frame cache below
+    // them, and on to Choose FFmpeg.
     ASSERT_TRUE(PressKeyOn(sizes, VK_TAB));
     ASSERT_TRUE(Eventually("the focus on the Frame numbers list", [&] { return app->Focused() == burnIns; },
                            [&] { return "focus elsewhere"; }));
     ASSERT_TRUE(PressKeyOn(burnIns, VK_TAB));
+    HWND cacheList = GetDlgItem(options, 1008);
+    ASSERT_TRUE(Eventually("the focus on the Frame cache list", [&] { return app->Focused() == cacheList; },
+                           [&] { return "focus elsewhere"; }));
+    ASSERT_TRUE(PressKeyOn(cacheList, VK_TAB));
     ASSERT_TRUE(Eventually("the focus on Choose FFmpeg",
                            [&] { return app->Focused() == GetDlgItem(options, 1005); },
                            [&] { return "focus elsewhere"; }));
