@@ -45,9 +45,12 @@ SequenceFound Failed(int exitCode) {
     return found;
 }
 
-SequenceFound Detected(const std::wstring& frame) {
+// The empty frames an export with these options would take are known here,
+// before anything about the export is decided.
+SequenceFound Detected(const std::wstring& frame, const ExportOptions& options) {
     SequenceFound found;
     found.sequence = DetectSequence(frame);
+    LeaveOutEmptyFramesOfExport(found.sequence, options);
     if (!found.sequence.loaded) {
         ReportError(NoSequenceFromFileText(frame));
         found.exitCode = kExitNoSequence;
@@ -56,7 +59,7 @@ SequenceFound Detected(const std::wstring& frame) {
 }
 
 // One input: a frame, or a folder opened at its first image.
-SequenceFound FromOneInput(const std::wstring& input) {
+SequenceFound FromOneInput(const std::wstring& input, const ExportOptions& options) {
     switch (KindOfPath(input)) {
     case PathKind::Missing:
         ReportError(MissingInputText(input));
@@ -70,22 +73,22 @@ SequenceFound FromOneInput(const std::wstring& input) {
             ReportError(NoImageInFolderText(input));
             return Failed(kExitNoSequence);
         }
-        return Detected(first);
+        return Detected(first, options);
     }
     case PathKind::File:
         break;
     }
-    return Detected(input);
+    return Detected(input, options);
 }
 
 // Several inputs: exactly those files, in the order and without the doubles
 // the window's queue would give them.
-SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs) {
+SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs, const ExportOptions& options) {
     for (const std::wstring& input : inputs) {
         if (KindOfPath(input) == PathKind::Folder) return Failed(UsageError(FolderAmongFilesText(input)));
     }
     const std::vector<std::wstring> paths = SortedUniquePaths(inputs);
-    if (paths.size() == 1) return FromOneInput(paths.front());
+    if (paths.size() == 1) return FromOneInput(paths.front(), options);
 
     SequenceFound found;
     found.sequence = BuildSequenceFromFiles(paths);
@@ -108,10 +111,10 @@ SequenceFound FromSeveralInputs(const std::vector<std::wstring>& inputs) {
     return found;
 }
 
-SequenceFound FindSequence(const std::vector<std::wstring>& inputs) {
+SequenceFound FindSequence(const std::vector<std::wstring>& inputs, const ExportOptions& options) {
     std::vector<std::wstring> absolute;
     for (const std::wstring& input : inputs) absolute.push_back(AbsolutePath(input));
-    return absolute.size() == 1 ? FromOneInput(absolute.front()) : FromSeveralInputs(absolute);
+    return absolute.size() == 1 ? FromOneInput(absolute.front(), options) : FromSeveralInputs(absolute, options);
 }
 
 // --ffmpeg names a file, from the current folder when it is relative;
@@ -203,7 +206,7 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
         ReportError(CancelledText(AbsolutePath(request.output)));
         return kExitCancelled;
     };
-    SequenceFound found = FindSequence(request.inputs);
+    SequenceFound found = FindSequence(request.inputs, request.options);
     if (cancel.load()) return cancelled();
     if (found.exitCode != kExitDone) return found.exitCode;
     const SequenceRecord& sequence = found.sequence;

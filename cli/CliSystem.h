@@ -26,6 +26,11 @@ PathKind KindOfPath(const std::wstring& path);
 // The path from the root, so a sequence's folder is never empty.
 std::wstring AbsolutePath(const std::wstring& path);
 
+// Takes the empty frame files (a crashed render node's frames) out of the
+// frames of a detected sequence that an export with these options takes, so
+// they are missing; on Windows detection has already left them out.
+void LeaveOutEmptyFramesOfExport(SequenceRecord& sequence, const ExportOptions& options);
+
 // The whole file, for a look at a frame before the export; false when it
 // cannot be read (bytes then empty).
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes);

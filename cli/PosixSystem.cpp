@@ -14,6 +14,7 @@
 #include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
+#include "posix/EmptyFiles.h"
 #include "posix/NativePath.h"
 
 namespace {
@@ -123,6 +124,10 @@ PathKind KindOfPath(const std::wstring& path) {
 std::wstring AbsolutePath(const std::wstring& path) {
     if (!path.empty() && path[0] == L'/') return WithoutDotComponents(path);
     return WithoutDotComponents(CurrentFolder() + L"/" + path);
+}
+
+void LeaveOutEmptyFramesOfExport(SequenceRecord& sequence, const ExportOptions& options) {
+    LeaveOutEmptyFrames(sequence, options);
 }
 
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {

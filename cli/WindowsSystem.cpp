@@ -99,6 +99,9 @@ PathKind KindOfPath(const std::wstring& path) {
 
 std::wstring AbsolutePath(const std::wstring& path) { return FullPath(path); }
 
+// FindFirstFileW gives each size with its name, so detection never took them.
+void LeaveOutEmptyFramesOfExport(SequenceRecord&, const ExportOptions&) {}
+
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     HANDLE file = CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ,

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "posix/EmptyFiles.h"
 #include "posix/FamilyNameMatch.h"
 #include "posix/FolderListing.h"
 #include "posix/FramePathCollector.h"
@@ -69,36 +68,16 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     }
     const int32_t width = paddings.WidthFor(chosenDigits);
 
-    // The family's names first, from the listing alone (its entry types say
-    // which are folders); their sizes after, all at once.
-    std::string names;
-    std::vector<uint32_t> offsets;
-    std::vector<uint32_t> lengths;
-    std::vector<int64_t> numbers;
+    // The listing alone (its entry types say which are folders): a size is a
+    // round trip on a farm's file system, so the empty frames among these are
+    // left out later, and only among the frames an export takes
+    // (LeaveOutEmptyFrames).
+    FramePathCollector collector(folder);
     while (listing.Next(name, length)) {
         if (!MatchesFamily(family, name, length, number, digits)) continue;
         if (!SpelledAtWidth(digits, width)) continue;
         if (listing.CurrentIsFolder()) continue;
-        offsets.push_back(static_cast<uint32_t>(names.size()));
-        lengths.push_back(static_cast<uint32_t>(length));
-        numbers.push_back(number);
-        names.append(name, length);
-    }
-    const std::vector<uint8_t> empty = EmptyFileFlags(listing.Descriptor(), names, offsets, lengths);
-
-    FramePathCollector collector(folder);
-    // The numbers of empty frames: one past either end of the real frames
-    // widens the sequence, and is then missed like any hole.
-    int64_t lowestEmpty = INT64_MAX;
-    int64_t highestEmpty = INT64_MIN;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        // What a crashed render node leaves of a frame: a hole, not a frame.
-        if (empty[i]) {
-            lowestEmpty = std::min(lowestEmpty, numbers[i]);
-            highestEmpty = std::max(highestEmpty, numbers[i]);
-            continue;
-        }
-        collector.Add(numbers[i], names.data() + offsets[i], lengths[i]);
+        collector.Add(number, name, length);
     }
     FramePathCollector::Frames frames = collector.Finish();
 
@@ -108,8 +87,8 @@ SequenceRecord DetectSequence(const std::wstring& chosenPathAsGiven) {
     record.extension = chosen.extension;
     if (frames.paths.empty()) return record;
     record.numberWidth = width;
-    record.firstNumber = std::min(frames.firstNumber, lowestEmpty);
-    record.lastNumber = std::max(frames.lastNumber, highestEmpty);
+    record.firstNumber = frames.firstNumber;
+    record.lastNumber = frames.lastNumber;
     record.frameCount = static_cast<int32_t>(frames.paths.size());
     record.framePaths = std::move(frames.paths);
     record.frameNumbers = std::move(frames.numbers);

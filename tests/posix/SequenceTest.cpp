@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "PosixTestFiles.h"
+#include "export/ExportOptions.h"
+#include "posix/EmptyFiles.h"
 #include "posix/FamilyNameMatch.h"
 #include "sequence/FrameName.h"
 #include "sequence/ImageProbe.h"
@@ -102,7 +104,9 @@ TEST(DetectSequence, FindsTheFamilyOfTheChosenFrame) {
         SCOPED_TRACE(c.what);
         const std::string folder = ScratchFolder();
         MakeEntries(folder, c.entries);
-        const SequenceRecord record = DetectSequence(Wide(folder + "/" + c.chosen));
+        SequenceRecord record = DetectSequence(Wide(folder + "/" + c.chosen));
+        // What an export of the whole sequence sees.
+        LeaveOutEmptyFrames(record, ExportOptions());
         std::vector<std::wstring> expected;
         for (const std::string& name : c.frames) expected.push_back(Wide(folder + "/" + name));
         EXPECT_EQ(record.loaded, !c.frames.empty());
@@ -114,6 +118,54 @@ TEST(DetectSequence, FindsTheFamilyOfTheChosenFrame) {
         EXPECT_EQ(record.numberWidth, c.width);
         EXPECT_FALSE(record.explicitList);
     }
+}
+
+// Detection lists names only; the sizes asked are those of the frames an
+// export takes: its range, a range end moved past an empty frame onto the
+// next, and the first frame, which gives the picture size.
+TEST(LeaveOutEmptyFrames, AsksOnlyTheFramesTheExportTakes) {
+    struct Case {
+        const char* what;
+        int64_t from, to;  // 0 0: the whole sequence
+        std::vector<int> frames;
+    };
+    // 1 is empty, 2 a 4 px picture, 3 to 9 one byte each with 5 and 8 empty.
+    const Case cases[] = {
+        {"the whole sequence", 0, 0, {2, 3, 4, 6, 7, 9}},
+        {"an empty frame past the range is not asked", 2, 4, {2, 3, 4, 5, 6, 7, 8, 9}},
+        {"one inside it is missing", 4, 6, {2, 3, 4, 6, 7, 8, 9}},
+        {"a range on an empty frame moves to the next, asked too", 8, 8, {2, 3, 4, 5, 6, 7, 9}},
+        {"an empty first frame before the range is still left out", 6, 7, {2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = ScratchFolder();
+        MakeEntries(folder, {"e_1.tga=", "e_3.tga", "e_4.tga", "e_5.tga=", "e_6.tga", "e_7.tga", "e_8.tga=", "e_9.tga"});
+        WriteFlatTga(folder + "/e_2.tga", 4, 3, {9, 9, 9, 255});
+        SequenceRecord record = DetectSequence(Wide(folder + "/e_4.tga"));
+        ExportOptions options;
+        options.rangeStart = c.from;
+        options.rangeEnd = c.to;
+        LeaveOutEmptyFrames(record, options);
+        std::vector<std::wstring> expected;
+        for (int n : c.frames) expected.push_back(Wide(folder + "/e_" + std::to_string(n) + ".tga"));
+        EXPECT_TRUE(record.loaded);
+        EXPECT_EQ(record.framePaths, expected);
+        EXPECT_EQ(record.frameNumbers, std::vector<int64_t>(c.frames.begin(), c.frames.end()));
+        EXPECT_EQ(record.frameCount, static_cast<int32_t>(expected.size()));
+        EXPECT_EQ(record.firstNumber, 1);
+        EXPECT_EQ(record.lastNumber, 9);
+        // Probed again: detection probed the empty first frame.
+        EXPECT_EQ(record.imageWidth, 4u);
+    }
+    // Nothing but empty files is no sequence, as before any range.
+    const std::string folder = ScratchFolder();
+    MakeEntries(folder, {"n_1.png=", "n_2.png=", "n_3.png="});
+    SequenceRecord none = DetectSequence(Wide(folder + "/n_1.png"));
+    ExportOptions middle;
+    middle.rangeStart = middle.rangeEnd = 2;
+    LeaveOutEmptyFrames(none, middle);
+    EXPECT_FALSE(none.loaded);
 }
 
 TEST(DetectSequence, APictureWithoutANumberIsASinglePicture) {
