@@ -9,12 +9,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/CliSystem.h"
@@ -126,6 +129,36 @@ Looked LookAt(const std::wstring& encoderPath, const std::wstring& path, const s
     return looked;
 }
 
+// Every part looked at by an FFmpeg of its own, several at once: each look is
+// mostly FFmpeg's start-up and one read of the file, and those overlap
+// instead of adding up. A few at a time, so a join of many parts does not
+// start them all.
+const size_t kLooksAtOnce = 8;
+
+std::vector<Looked> LookAtAll(const std::wstring& encoderPath, const std::vector<FoundPart>& parts,
+                              const std::atomic<bool>& cancel) {
+    std::vector<Looked> looks(parts.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < parts.size(); i = next.fetch_add(1)) {
+            looks[i] = LookAt(encoderPath, parts[i].path, cancel);
+        }
+    };
+    // A child is bound to the thread that started it (it dies with it), and
+    // each thread here waits for its own children to end.
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(kLooksAtOnce, parts.size()); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer at once; this thread still looks at the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return looks;
+}
+
 std::string ListTemplate() {
     const char* folder = std::getenv("TMPDIR");
     std::string path = (folder && *folder) ? folder : "/tmp";
@@ -208,8 +241,11 @@ int Join(const JoinRequest& request, const std::atomic<bool>& cancel) {
         ReportError(CancelledText(output));
         return kExitCancelled;
     };
-    for (FoundPart& part : parts) {
-        const Looked looked = LookAt(encoderPath, part.path, cancel);
+    const std::vector<Looked> looks = LookAtAll(encoderPath, parts, cancel);
+    if (cancel.load()) return cancelled();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        FoundPart& part = parts[i];
+        const Looked& looked = looks[i];
         if (looked.end.cancelled) return cancelled();
         if (!looked.end.started || looked.end.exitCode != 0) {
             ReportError(JoinPartUnreadableText(part.path, ReasonOf(looked.end.output)));
@@ -263,7 +299,12 @@ int Join(const JoinRequest& request, const std::atomic<bool>& cancel) {
     }
     words.push_back(L"-f");
     words.push_back(FormatExtension(record.formatIndex) + 1);
-    if (record.formatIndex != kFormatWebm) words.insert(words.end() - 2, {L"-movflags", L"+faststart"});
+    // The index up front only where one run puts it there (MOV but ProRes):
+    // it costs a second pass over the whole video, which a farm's long
+    // sequence makes long.
+    if (record.formatIndex == kFormatMov && record.alphaIndex != kAlphaPreserve) {
+        words.insert(words.end() - 2, {L"-movflags", L"+faststart"});
+    }
     words.push_back(files.temporary);
 
     const FfmpegEnd joined = RunFfmpeg(words, cancel);

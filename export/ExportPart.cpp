@@ -334,6 +334,11 @@ std::wstring JoinProblems(std::vector<FoundPart>& parts, int32_t formatIndex) {
 
 std::vector<std::wstring> WithPartRecord(const std::vector<std::wstring>& words, const PartRecord& record) {
     std::vector<std::wstring> out = words;
+    // A part's index goes where FFmpeg puts it: up front would cost a second
+    // pass over the part, and join reads the part whole anyway.
+    for (std::wstring& word : out) {
+        if (word == L"+faststart+write_colr") word = L"+write_colr";
+    }
     const size_t at = out.size() >= 3 && out[out.size() - 3] == L"-f" ? out.size() - 3 : out.size();
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), {L"-metadata", L"comment=" + PartRecordText(record)});
     return out;

@@ -82,7 +82,8 @@ struct FoundPart {
 std::wstring JoinProblems(std::vector<FoundPart>& parts, int32_t formatIndex);
 
 // The encoder's words with the record put in as the video's comment, just
-// before the output's own words (-f FORMAT PATH, which end every command).
+// before the output's own words (-f FORMAT PATH, which end every command),
+// and a MOV's index left at the end.
 std::vector<std::wstring> WithPartRecord(const std::vector<std::wstring>& words, const PartRecord& record);
 
 // Why a part cannot be made: the export has fewer frame times than parts.
