@@ -160,6 +160,19 @@ TEST(PartRecord, ComesBackWholeThroughFfmpegsMetadataDump) {
     }
 }
 
+// The record goes just before the output's words; a MOV part keeps its index
+// at the end, since join reads the part whole and up front is a second pass.
+TEST(WithPartRecord, PutsTheRecordBeforeTheOutputAndLeavesTheIndexAtTheEnd) {
+    ExportOptions options;
+    options.formatIndex = kFormatMov;
+    const PartRecord record = RecordOfPart(2, 4, options, L"shot_");
+    const std::vector<std::wstring> words = {L"ffmpeg", L"-i", L"in", L"-movflags", L"+faststart+write_colr",
+                                             L"-f", L"mov", L"out.mov"};
+    const std::vector<std::wstring> expected = {L"ffmpeg", L"-i", L"in", L"-movflags", L"+write_colr", L"-metadata",
+                                                L"comment=" + PartRecordText(record), L"-f", L"mov", L"out.mov"};
+    EXPECT_EQ(WithPartRecord(words, record), expected);
+}
+
 TEST(PartRecord, AnythingButAWholeRecordIsNoPart) {
     const std::wstring good = PartRecordText(RecordOfPart(2, 4));
     const auto replaced = [&good](const std::wstring& from, const std::wstring& to) {
