@@ -224,9 +224,10 @@ bool DecodeZipChunks(exr_context_t context, int part, const ChunkPlan& plan, con
             return false;
         const size_t stride = static_cast<size_t>(decoded.dataWidth) * 2;
         for (int c = 0; c < channelCount; ++c) {
-            rows[static_cast<size_t>(c)] = nullptr;
+            uint8_t*& row = rows[static_cast<size_t>(c)];
+            row = nullptr;
             for (int k = 0; k < 4; ++k)
-                if (channelOf[k] == c && planes[k]) rows[static_cast<size_t>(c)] = planes[k] + static_cast<size_t>(top) * stride;
+                if (channelOf[k] == c && planes[k]) row = planes[k] + static_cast<size_t>(top) * stride;
         }
         if (!zip.Expand(bytes + info.data_offset, static_cast<size_t>(info.packed_size), info.height, info.width,
                         channelCount, rows.data(), stride))
