@@ -31,7 +31,9 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(KADRIX_OPENEXR_LIBS REQUIRED IMPORTED_TARGET OpenEXR=3.1.5)
   add_library(kadrix_openexr INTERFACE)
-  target_link_libraries(kadrix_openexr INTERFACE PkgConfig::KADRIX_OPENEXR_LIBS)
+  # zlib too: the reader expands ZIP chunks itself (view/ExrZipLines.h).
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(kadrix_openexr INTERFACE PkgConfig::KADRIX_OPENEXR_LIBS ZLIB::ZLIB)
 endif()
 find_package(Threads REQUIRED)
 

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+#include <functional>
 
+#include "view/DecodeHelpers.h"
 #include "view/ExrLayerChoice.h"
+#include "view/ExrZipLines.h"
 #include "view/FrameImage.h"
 
 namespace {
@@ -119,14 +121,20 @@ struct ChunkPlan {
     int32_t tileWidth = 0, tileHeight = 0;
 };
 
-// Decodes chunks first, first + step, ... into the planes; false at the
-// first that fails.
+// The chunks not yet taken: whoever decodes takes the next one, so a helper
+// that comes late, or not at all, leaves its share to the others.
+struct ChunkQueue {
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> failed{false};
+};
+
+// Decodes chunks taken from queue into the planes until none is left;
+// false at the first that fails.
 bool DecodeChunks(exr_context_t context, int part, const ChunkPlan& plan, const ExrDecoded& decoded,
-                  const int channelOf[4], uint8_t* const planes[4], int first, int step,
-                  const std::atomic<bool>& failed) {
+                  const int channelOf[4], uint8_t* const planes[4], ChunkQueue& queue) {
     exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
     bool started = false, ok = true;
-    for (int chunk = first; chunk < plan.chunks && ok && !failed.load(std::memory_order_relaxed); chunk += step) {
+    for (int32_t chunk; ok && !queue.failed.load(std::memory_order_relaxed) && (chunk = queue.next++) < plan.chunks;) {
         exr_chunk_info_t info;
         int32_t left, top;
         if (plan.tiled) {
@@ -182,6 +190,50 @@ bool DecodeChunks(exr_context_t context, int part, const ChunkPlan& plan, const 
     }
     if (started) exr_decoding_destroy(context, &decoder);
     return ok;
+}
+
+// Whether the part is the common case the program expands itself: scanlines
+// of half channels, every one sampled on every pixel, in ZIP or ZIPS.
+bool PlainZipHalves(exr_storage_t storage, exr_compression_t compression, const exr_attr_chlist_t* channels) {
+    if (storage != EXR_STORAGE_SCANLINE ||
+        (compression != EXR_COMPRESSION_ZIP && compression != EXR_COMPRESSION_ZIPS) || channels->num_channels <= 0)
+        return false;
+    for (int c = 0; c < channels->num_channels; ++c) {
+        const exr_attr_chlist_entry_t& entry = channels->entries[c];
+        if (entry.pixel_type != EXR_PIXEL_HALF || entry.x_sampling != 1 || entry.y_sampling != 1) return false;
+    }
+    return true;
+}
+
+// As DecodeChunks, with the program's own ZIP expansion (view/ExrZipLines.h);
+// the library still finds and checks each chunk.
+bool DecodeZipChunks(exr_context_t context, int part, const ChunkPlan& plan, const ExrDecoded& decoded,
+                     const uint8_t* bytes, size_t size, int channelCount, const int channelOf[4],
+                     uint8_t* const planes[4], ChunkQueue& queue) {
+    ExrZipLines zip;
+    std::vector<uint8_t*> rows(static_cast<size_t>(channelCount));
+    for (int32_t chunk; !queue.failed.load(std::memory_order_relaxed) && (chunk = queue.next++) < plan.chunks;) {
+        exr_chunk_info_t info;
+        if (exr_read_scanline_chunk_info(context, part, decoded.dataTop + chunk * plan.linesPerChunk, &info) !=
+            EXR_ERR_SUCCESS)
+            return false;
+        const int32_t top = info.start_y - decoded.dataTop;
+        if (info.width != decoded.dataWidth || info.height <= 0 || top < 0 ||
+            int64_t{top} + info.height > decoded.dataHeight || info.data_offset > size ||
+            info.packed_size > size - info.data_offset)
+            return false;
+        const size_t stride = static_cast<size_t>(decoded.dataWidth) * 2;
+        for (int c = 0; c < channelCount; ++c) {
+            uint8_t*& row = rows[static_cast<size_t>(c)];
+            row = nullptr;
+            for (int k = 0; k < 4; ++k)
+                if (channelOf[k] == c && planes[k]) row = planes[k] + static_cast<size_t>(top) * stride;
+        }
+        if (!zip.Expand(bytes + info.data_offset, static_cast<size_t>(info.packed_size), info.height, info.width,
+                        channelCount, rows.data(), stride))
+            return false;
+    }
+    return true;
 }
 
 // The file's bytes as the C++ library reads a file. A read past the end
@@ -242,7 +294,7 @@ bool DecodeWithCxxLibrary(const uint8_t* bytes, size_t size, int part, const Exr
 }  // namespace
 
 bool DecodeExr(const uint8_t* bytes, size_t size, const std::string& layerName, ExrDecoded& decoded,
-               std::wstring& problem, bool& damaged) {
+               std::wstring& problem, bool& damaged, ExrRoute route) {
     damaged = false;
     auto fail = [&](const wchar_t* reason, bool broken) {
         problem = reason;
@@ -371,19 +423,22 @@ bool DecodeExr(const uint8_t* bytes, size_t size, const std::string& layerName, 
         return true;
     }
 
-    // The chunks are independent: a large frame's are shared between the
-    // cores (the library reads them from one context at once safely).
-    std::atomic<bool> failed{false};
-    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    const int workers = samples >= 512 * 512 && plan.chunks >= 8 ? static_cast<int>(cores) : 1;
-    std::vector<std::thread> helpers;
-    for (int w = 1; w < workers; ++w)
-        helpers.emplace_back([&, w] {
-            if (!DecodeChunks(ctx, part, plan, decoded, channelOf, planes, w, workers, failed)) failed = true;
-        });
-    if (!DecodeChunks(ctx, part, plan, decoded, channelOf, planes, 0, workers, failed)) failed = true;
-    for (std::thread& helper : helpers) helper.join();
-    if (failed) return fail(L"damaged or cut short", true);
+    // The chunks are independent: a large frame's are shared with whichever
+    // helpers are idle (the library reads them from one context at once
+    // safely); a small one is not worth waking them for.
+    ChunkQueue queue;
+    const bool own = route == ExrRoute::Fastest && PlainZipHalves(storage, compression, channels);
+    const std::function<void()> work = [&] {
+        const bool ok = own ? DecodeZipChunks(ctx, part, plan, decoded, bytes, size, channels->num_channels,
+                                              channelOf, planes, queue)
+                            : DecodeChunks(ctx, part, plan, decoded, channelOf, planes, queue);
+        if (!ok) queue.failed = true;
+    };
+    if (samples >= 512 * 512 && plan.chunks >= 8)
+        ShareWithHelpers(work);
+    else
+        work();
+    if (queue.failed) return fail(L"damaged or cut short", true);
     return true;
 }
 

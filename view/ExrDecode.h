@@ -28,11 +28,16 @@ struct ExrDecoded {
     std::vector<std::unique_ptr<ScratchBlock>> storage;
 };
 
+// Fastest: the program's own expansion where it is faster than the library
+// (scanlines of half channels in ZIP or ZIPS), the library elsewhere.
+// Library: the library alone, the picture the fast path is held to.
+enum class ExrRoute { Fastest, Library };
+
 // Fills decoded with layer's channels (the file's own choice when empty);
 // false with the reason in problem (and damaged for a broken file, or a
 // layer the file lacks) otherwise.
 bool DecodeExr(const uint8_t* bytes, size_t size, const std::string& layer, ExrDecoded& decoded,
-               std::wstring& problem, bool& damaged);
+               std::wstring& problem, bool& damaged, ExrRoute route = ExrRoute::Fastest);
 
 // The full names of the file's layers (see view/ExrLayerChoice.h); empty
 // when it cannot be read.

@@ -35,17 +35,48 @@ const EightBitTables& Tables() {
 class PictureRows {
 public:
     explicit PictureRows(const ExrDecoded& decoded)
-        : decoded_(decoded), background_(decoded.plane[3] ? 0u : 0xFF000000u) {}
+        : decoded_(decoded), background_(decoded.plane[3] ? 0u : 0xFF000000u) {
+        allHalf_ = true;
+        for (int k = 0; k < 4; ++k)
+            if (decoded.plane[k] ? decoded.type[k] != ExrSampleType::Half : k < 3) allHalf_ = false;
+    }
 
     // Row y of the picture, decoded.width pixels.
     void Row(int32_t y, uint32_t* out) const {
-        std::fill(out, out + decoded_.width, background_);
-        if (y < decoded_.dataTop || y - decoded_.dataTop >= decoded_.dataHeight) return;
+        if (y < decoded_.dataTop || y - decoded_.dataTop >= decoded_.dataHeight) {
+            std::fill(out, out + decoded_.width, background_);
+            return;
+        }
+        std::fill(out, out + decoded_.dataLeft, background_);
+        std::fill(out + decoded_.dataLeft + decoded_.dataWidth, out + decoded_.width, background_);
         const size_t row = static_cast<size_t>(y - decoded_.dataTop) * static_cast<size_t>(decoded_.dataWidth);
         uint32_t* into = out + decoded_.dataLeft;
         const int32_t count = decoded_.dataWidth;
-        for (int32_t x = 0; x < count; ++x) into[x] = background_;
         const EightBitTables& tables = Tables();
+        if (allHalf_) {
+            // The common case in one pass over the row.
+            const uint8_t* colour = tables.colour.data();
+            const uint8_t* alphas = tables.alpha.data();
+            const uint8_t* r = decoded_.plane[0] + row * 2;
+            const uint8_t* g = decoded_.plane[1] + row * 2;
+            const uint8_t* b = decoded_.plane[2] + row * 2;
+            const uint8_t* a = decoded_.plane[3] ? decoded_.plane[3] + row * 2 : nullptr;
+            for (int32_t x = 0; x < count; ++x) {
+                uint16_t hr, hg, hb, ha;
+                std::memcpy(&hr, r + static_cast<size_t>(x) * 2, 2);
+                std::memcpy(&hg, g + static_cast<size_t>(x) * 2, 2);
+                std::memcpy(&hb, b + static_cast<size_t>(x) * 2, 2);
+                uint32_t pixel = background_;
+                if (a) {
+                    std::memcpy(&ha, a + static_cast<size_t>(x) * 2, 2);
+                    pixel = static_cast<uint32_t>(alphas[ha]) << 24;
+                }
+                into[x] = pixel | static_cast<uint32_t>(colour[hr]) << 16 | static_cast<uint32_t>(colour[hg]) << 8 |
+                          colour[hb];
+            }
+            return;
+        }
+        for (int32_t x = 0; x < count; ++x) into[x] = background_;
         for (int k = 0; k < 4; ++k) {
             const uint8_t* plane = decoded_.plane[k];
             if (!plane) continue;
@@ -73,6 +104,7 @@ public:
 private:
     const ExrDecoded& decoded_;
     uint32_t background_;
+    bool allHalf_;
 };
 
 bool Decode(const uint8_t* bytes, size_t size, const std::string& layer, ExrDecoded& decoded, FrameImage& failure) {

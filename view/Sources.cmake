@@ -1,8 +1,10 @@
 list(APPEND KADRIX_PORTABLE_SOURCES
+  view/DecodeHelpers.cpp
   view/ExrDecode.cpp
   view/ExrFrame.cpp
   view/ExrLayerChoice.cpp
   view/ExrPicture.cpp
+  view/ExrZipLines.cpp
   view/FrameCache.cpp
   view/FrameDecodeCommand.cpp
   view/FrameScratch.cpp

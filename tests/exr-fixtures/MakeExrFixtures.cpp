@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
         ok &= Write(folder + "/noise_" + c.name + ".exr", noise, c.compression);
     Picture strays = Whole(2048, 40);
     strays.strays = true;
-    for (const Compressed& c : {kCompressions[0], kCompressions[4]})
+    for (const Compressed& c : {kCompressions[0], kCompressions[3], kCompressions[4]})
         ok &= Write(folder + "/stray_" + c.name + ".exr", strays, c.compression);
     Picture full = Whole(70, 50);
     full.type = Imf::FLOAT;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -206,6 +207,50 @@ TEST(ExrFrame, EveryKindOfFileShowsTheLibrarysOwnPicture) {
             same = frame.argb[i] == argb;
         }
         EXPECT_TRUE(same) << "the preview's 8 bits are not the picture's";
+    }
+}
+
+// The program's own expansion of ZIP chunks against the library's, on every
+// file the fixtures hold and every layer of each: the same samples in the
+// same planes, or the same refusal. Among them are chunks stored as they are
+// (noise), lines wider than a chunk's worth of bytes at once (strays), the
+// last chunk short, channels not shown and a luminance's one plane.
+TEST(ExrFrame, OwnZipExpansionGivesTheLibrarysSamples) {
+    REQUIRE_EXR_FIXTURES();
+    const std::string folder = std::getenv("KADRIX_EXR_FIXTURES");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".exr") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const char* zip : {"scan_zip.exr", "scan_zips.exr", "noise_zip.exr", "stray_zip.exr", "luma_zip.exr"})
+        ASSERT_NE(std::find(names.begin(), names.end(), zip), names.end()) << zip;
+    for (const std::string& name : names) {
+        const std::vector<uint8_t> bytes = Fixture(name);
+        std::vector<std::string> layers = ExrLayerNames(bytes.data(), bytes.size());
+        layers.insert(layers.begin(), "");
+        for (const std::string& layer : layers) {
+            SCOPED_TRACE(name + (layer.empty() ? "" : " layer " + layer));
+            ExrDecoded own, library;
+            std::wstring ownProblem, libraryProblem;
+            bool ownDamaged = false, libraryDamaged = false;
+            const bool ownRead =
+                DecodeExr(bytes.data(), bytes.size(), layer, own, ownProblem, ownDamaged, ExrRoute::Fastest);
+            const bool libraryRead = DecodeExr(bytes.data(), bytes.size(), layer, library, libraryProblem,
+                                               libraryDamaged, ExrRoute::Library);
+            ASSERT_EQ(ownRead, libraryRead);
+            EXPECT_TRUE(ownProblem == libraryProblem);
+            if (!ownRead) continue;
+            ASSERT_EQ(own.dataWidth, library.dataWidth);
+            ASSERT_EQ(own.dataHeight, library.dataHeight);
+            const size_t samples = size_t(own.dataWidth) * size_t(own.dataHeight);
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_EQ(own.plane[k] == nullptr, library.plane[k] == nullptr);
+                ASSERT_EQ(own.type[k], library.type[k]);
+                if (!own.plane[k]) continue;
+                const size_t size = samples * (own.type[k] == ExrSampleType::Half ? 2 : 4);
+                EXPECT_EQ(std::memcmp(own.plane[k], library.plane[k], size), 0) << "channel " << k;
+            }
+        }
     }
 }
 
