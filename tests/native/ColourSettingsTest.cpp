@@ -23,7 +23,7 @@ TEST(ColourSettings, ColourOptionsAreReadIntoTheExportsSettings) {
 
     EXPECT_FALSE(ParseCliArguments({L"in.exr", L"-o", L"x.mp4"}).request.options.colour.Given());
     EXPECT_EQ(ParseCliArguments({L"in.exr", L"-o", L"x.mp4", L"--view", L"a", L"--view", L"b"}).error,
-              L"--view given twice");
+              L"--view is given twice");
     EXPECT_EQ(ParseCliArguments({L"in.exr", L"-o", L"x.mp4", L"--lut", L"--dry-run"}).error, L"--lut needs a value");
 }
 
