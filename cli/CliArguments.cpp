@@ -139,7 +139,35 @@ struct Seen {
     bool burnIn = false;
     bool layer = false;
     bool part = false;
+    bool ocio = false;
+    bool inputSpace = false;
+    bool display = false;
+    bool view = false;
+    bool lut = false;
 };
+
+bool IsColourOption(const std::wstring& name) {
+    return name == L"--ocio" || name == L"--input-space" || name == L"--display" || name == L"--view" ||
+           name == L"--lut";
+}
+
+// Paths as typed (made absolute with the others), names as typed.
+std::wstring ReadColourOption(const std::wstring& name, const std::wstring& value, ColourSettings& colour,
+                              Seen& seen) {
+    bool* given = name == L"--ocio" ? &seen.ocio
+                  : name == L"--input-space" ? &seen.inputSpace
+                  : name == L"--display" ? &seen.display
+                  : name == L"--view" ? &seen.view
+                                      : &seen.lut;
+    if (*given) return GivenTwiceText(name);
+    *given = true;
+    if (name == L"--ocio") colour.configPath = value;
+    else if (name == L"--input-space") colour.inputSpace = value;
+    else if (name == L"--display") colour.display = value;
+    else if (name == L"--view") colour.view = value;
+    else colour.lutPath = value;
+    return L"";
+}
 
 size_t ChoiceSlot(const ChoiceOption& option) { return static_cast<size_t>(&option - choiceOptions); }
 
@@ -400,7 +428,8 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
         const ChoiceOption* choice = FindChoiceOption(name);
         const bool takesValue = choice || name == L"--output" || name == L"--range" || name == L"--ffmpeg" || name == L"--log" ||
                                 name == L"--missing" || name == L"--audio" || name == L"--audio-offset" ||
-                                name == L"--layer" || name == L"--part" || IsReviewOption(name);
+                                name == L"--layer" || name == L"--part" || IsReviewOption(name) ||
+                                IsColourOption(name);
         if (!takesValue) return UnknownOptionText(word);
 
         // The next word is the value, unless it is another long option: a
@@ -440,6 +469,9 @@ std::wstring ReadWords(const std::vector<std::wstring>& args, CliRequest& reques
             if (seen.range) return GivenTwiceText(name);
             seen.range = request.rangeGiven = true;
             const std::wstring error = ReadRange(value, request.options);
+            if (!error.empty()) return error;
+        } else if (IsColourOption(name)) {
+            const std::wstring error = ReadColourOption(name, value, request.options.colour, seen);
             if (!error.empty()) return error;
         } else if (name == L"--layer") {
             if (seen.layer) return GivenTwiceText(name);

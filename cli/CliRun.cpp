@@ -230,6 +230,16 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
     ExportOptions options = request.options;
     options.exrLayer = Utf8FromWide(request.layer);
     if (options.sound.Attached()) options.sound.path = AbsolutePath(options.sound.path);
+    if (!options.colour.configPath.empty()) options.colour.configPath = AbsolutePath(options.colour.configPath);
+    if (!options.colour.lutPath.empty()) options.colour.lutPath = AbsolutePath(options.colour.lutPath);
+    // A config, space or LUT that cannot be used is refused before FFmpeg
+    // is looked for, with the colour library's reason.
+    const ColourPlan colour = SettleColourFor(options.colour, sequence);
+    if (!colour.Usable()) {
+        ReportError(colour.problem);
+        return kExitUsage;
+    }
+    options.colour = colour.settings;
 
     const std::wstring encoderPath = EncoderToRun(request.encoderPath);
     if (request.dryRun) {
@@ -243,6 +253,7 @@ int RunRequest(const CliRequest& request, const std::atomic<bool>& cancel) {
                                                    : LayerIndex(layers.names, options.exrLayer);
             WriteOutput(DryRunLayersText(layers.frameName, layers.shown, DefaultLayerIndex(layers.names), used));
         }
+        if (options.colour.TransformOn()) WriteOutput(DryRunColourText(options.colour));
         bool namesFrameList = false;
         WriteOutput(EncoderCommandText(sequence, options, output, shownEncoder, namesFrameList) + L"\n");
         if (namesFrameList) ReportError(DryRunFrameListText());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "cli/CliTexts.h"
+#include "colour/ColourConfig.h"
 #include "export/ExportOptions.h"
 #include "sequence/SequenceRecord.h"
 
@@ -41,6 +42,13 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes);
 // writes, and namesFrameList says so.
 std::wstring EncoderCommandText(const SequenceRecord& sequence, const ExportOptions& options,
                                 const std::wstring& output, const std::wstring& encoderPath, bool& namesFrameList);
+
+// The colour settings an export of sequence uses, settled from the given ones
+// (paths from the root) and the OCIO environment variable, or why they cannot
+// be used. Only EXR pictures go through a transform: for other frames given
+// settings are refused, and a config named by the variable alone is left
+// aside so that their videos stay as they were.
+ColourPlan SettleColourFor(const ColourSettings& given, const SequenceRecord& sequence);
 
 // From here on Ctrl+C and the system's other ways of stopping a console
 // program only set cancel, so the export can stop FFmpeg and keep the old

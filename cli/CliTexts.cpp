@@ -103,6 +103,18 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
         {L"--layer", L"NAME",
          L"the layer of multilayer EXR frames the video shows, by its full name (such as ViewLayer.Depth); "
          L"--dry-run lists the first frame's layers (default: the layer the window shows first)"},
+        {L"--ocio", L"FILE",
+         L"the OpenColorIO config the EXR pictures are shown through (default: the one the OCIO environment "
+         L"variable names; none: linear values with sRGB/Rec.709 primaries on the sRGB curve, as ever)" +
+             std::wstring(system == CliSystem::Windows ? L" (the Linux kadrix only, so far)" : L"")},
+        {L"--input-space", L"NAME",
+         L"the frames' colour space in the config (default: the config's file rules for the frame names, else "
+         L"its scene_linear role for EXR)"},
+        {L"--display", L"NAME", L"the config's display the video is made for (default: the config's first)"},
+        {L"--view", L"NAME", L"the display's view, such as ACES 1.0 - SDR Video (default: the display's first)"},
+        {L"--lut", L"FILE",
+         L"a .cube file (1D or 3D) applied as a show LUT to the display's values: after the view with a config, "
+         L"after the sRGB curve without one. A transform makes H.265 10-bit; --dry-run shows the settings"},
         {L"--part", L"K/N",
          L"write part K of N of the export (its frames from floor((K-1)*n/N) to floor(K*n/N)-1 of the range's n, "
          L"held gaps counted), to be put together with kadrix join; no sound" +
@@ -112,7 +124,8 @@ std::vector<CliOptionHelp> OptionHelps(CliSystem system) {
         {L"--log", L"FILE",
          L"write the export's log (FFmpeg's command line, its output, its exit code and the ending) to FILE, "
          L"replacing it; without --log no log is written"},
-        {L"--dry-run", L"", L"print the FFmpeg command line (after an EXR sequence's layers) and exit"},
+        {L"--dry-run", L"",
+         L"print the FFmpeg command line (after an EXR sequence's layers and colour settings) and exit"},
         {L"-h, --help", L"", L"print this help and exit"},
         {L"--version", L"", L"print the version and exit"},
     };
@@ -439,4 +452,19 @@ std::wstring PlainProgressLine(int32_t done, int32_t total) {
 std::wstring FinishedLine(int32_t frames, double seconds, const std::wstring& output) {
     return L"wrote " + std::to_wstring(frames) + (frames == 1 ? L" frame" : L" frames") + L" in " +
            ClockText(seconds) + L" to " + output;
+}
+
+std::wstring DryRunColourText(const ColourSettings& settled) {
+    if (!settled.TransformOn()) return L"# colour: none (EXR as linear sRGB/Rec.709 on the sRGB curve)\n";
+    std::wstring text = L"# colour:\n";
+    if (settled.configPath.empty()) {
+        text += L"#   config: none (the sRGB curve, then the LUT)\n";
+    } else {
+        text += L"#   config: " + settled.configPath + L"\n";
+        text += L"#   input space: " + settled.inputSpace + L"\n";
+        text += L"#   display: " + settled.display + L"\n";
+        text += L"#   view: " + settled.view + L"\n";
+    }
+    if (!settled.lutPath.empty()) text += L"#   LUT: " + settled.lutPath + L"\n";
+    return text;
 }

@@ -111,3 +111,6 @@ std::wstring TerminalProgressLine(int32_t done, int32_t total, double framesPerS
 std::wstring PlainProgressLine(int32_t done, int32_t total);
 // "wrote 240 frames in 0:04 to /shots/out.mp4"
 std::wstring FinishedLine(int32_t frames, double seconds, const std::wstring& output);
+
+// What --dry-run says of the colour settings in effect (shell comment lines).
+std::wstring DryRunColourText(const ColourSettings& settled);

@@ -14,6 +14,9 @@
 #include "export/BurnInFiles.h"
 #include "export/EncoderCommandLine.h"
 #include "export/ExportFrames.h"
+#include "export/ExportTexts.h"
+#include "export/PipedPictures.h"
+#include "export/Utf8Text.h"
 #include "posix/EmptyFiles.h"
 #include "posix/NativePath.h"
 
@@ -159,3 +162,14 @@ void CancelOnInterrupt(std::atomic<bool>& cancel) {
 }
 
 void ExportSettled() {}
+
+ColourPlan SettleColourFor(const ColourSettings& given, const SequenceRecord& sequence) {
+    if (!PipesPictures(sequence)) {
+        ColourPlan plan;
+        if (given.Given()) plan.problem = ColourNeedsExrText();
+        return plan;
+    }
+    const char* environment = std::getenv("OCIO");
+    return SettleColour(given, environment ? WideFromUtf8(environment) : std::wstring(),
+                        sequence.framePaths.front(), true);
+}

@@ -60,10 +60,14 @@ if(KADRIX_BUILD_TESTS)
     ${PROJECT_SOURCE_DIR}/tests/cli/CliLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/CliPartJoinTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp
-    ${PROJECT_SOURCE_DIR}/tests/cli/CliExrTest.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliExrTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/cli/CliColourTest.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/cli/ManPageTest.cpp PROPERTIES
     COMPILE_DEFINITIONS "KADRIX_SHIPPED_MAN_PAGE=\"${PROJECT_SOURCE_DIR}/packaging/kadrix.1\"")
-  target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main)
+  # The colour tests write their frames with OpenEXR and ask the colour
+  # library for its own answer.
+  target_link_libraries(kadrix_cli_tests PRIVATE kadrix_posix GTest::gtest GTest::gtest_main
+    PkgConfig::KADRIX_OPENEXR_LIBS PkgConfig::KADRIX_OCIO)
   kadrix_warnings(kadrix_cli_tests)
   # GCC 12's <regex> trips its own maybe-uninitialized check under -O2.
   target_compile_options(kadrix_cli_tests PRIVATE -Wno-maybe-uninitialized)

@@ -142,3 +142,13 @@ void CancelOnInterrupt(std::atomic<bool>& cancel) {
 void ExportSettled() {
     if (settledEvent) SetEvent(settledEvent);
 }
+
+// The colour library is not in the Windows build yet: the options are read
+// and refused, and OCIO is not looked at, so every video is as it was.
+ColourPlan SettleColourFor(const ColourSettings& given, const SequenceRecord&) {
+    ColourPlan plan;
+    if (given.Given())
+        plan.problem = L"colour management (--ocio, --input-space, --display, --view, --lut) is not in this build "
+                       L"of kadrix.exe; the Linux kadrix has it";
+    return plan;
+}

@@ -4,6 +4,7 @@
 find_package(GTest REQUIRED)
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
+pkg_check_modules(KADRIX_OCIO REQUIRED IMPORTED_TARGET OpenColorIO)
 
 set(KADRIX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
@@ -47,8 +48,11 @@ endif()
 
 # --- The POSIX edge and the command-line tool on Linux -----------------------
 if(KADRIX_POSIX_SOURCES)
+  # The colour library is read under the POSIX edge, where `kadrix` builds
+  # its transforms.
+  list(APPEND KADRIX_POSIX_SOURCES ${KADRIX_COLOUR_SOURCES})
   add_library(kadrix_posix STATIC ${KADRIX_POSIX_SOURCES})
-  target_link_libraries(kadrix_posix PUBLIC kadrix_portable)
+  target_link_libraries(kadrix_posix PUBLIC kadrix_portable PkgConfig::KADRIX_OCIO)
   kadrix_warnings(kadrix_posix)
   if(KADRIX_BUILD_TESTS)
     file(GLOB KADRIX_POSIX_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/posix/*.cpp)

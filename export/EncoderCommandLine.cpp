@@ -222,6 +222,14 @@ std::wstring EvenText(uint32_t pixels) {
     return std::to_wstring(static_cast<uint64_t>(pixels) + (pixels % 2));
 }
 
+// A colour transform's smooth gradients band at 8 bits; H.265 on the CPU
+// (libx265, Main 10) takes 10, the other encoders keep their 8.
+const wchar_t* OpaquePixelFormat(const ExportOptions& options) {
+    const bool tenBits = options.colour.TransformOn() && options.gpuIndex == 0 && options.codecIndex == 1 &&
+                         options.formatIndex != kFormatWebm;
+    return tenBits ? L"yuv420p10le" : L"yuv420p";
+}
+
 void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
                            const BurnInFiles& burnIn) {
     // The colour source runs at 25 fps unless told otherwise, and as the
@@ -242,7 +250,7 @@ void AppendWhiteBackground(Words& words, const SequenceRecord& sequence, const E
     }
     chain += L",";
     chain += ScaleAndConversion(sequence, options);
-    chain += L",format=yuv420p";
+    chain += std::wstring(L",format=") + OpaquePixelFormat(options);
     chain += BurnInAfterConversion(sequence, options, burnIn, nullptr);
     chain += SquarePixels(sequence, options);
     AppendPlain(words, L"-filter_complex");
@@ -263,8 +271,9 @@ void AppendConversion(Words& words, const SequenceRecord& sequence, const Export
 
 void AppendOpaquePicture(Words& words, const SequenceRecord& sequence, const ExportOptions& options,
                          const BurnInFiles& burnIn) {
-    AppendConversion(words, sequence, options, NeedsEvenPadding(sequence), burnIn, L"yuv420p");
-    AppendPlain(words, L"-pix_fmt yuv420p");
+    const wchar_t* format = OpaquePixelFormat(options);
+    AppendConversion(words, sequence, options, NeedsEvenPadding(sequence), burnIn, format);
+    AppendPlain(words, std::wstring(L"-pix_fmt ") + format);
 }
 
 void AppendVp9Words(Words& words, const ExportOptions& options) {

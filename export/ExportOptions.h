@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "colour/ColourSettings.h"
 #include "export/SoundTrack.h"
 
 // The export choices as the window's drop-down lists hold them: seven table
@@ -35,6 +36,9 @@ struct ExportOptions {
     // part partNumber (from 1) of partCount; partCount 0 is the whole export.
     int32_t partNumber = 0;
     int32_t partCount = 0;
+    // Colour management of piped EXR pictures (colour/ColourSettings.h),
+    // settled before the export starts; nothing set is today's conversion.
+    ColourSettings colour;
 };
 
 enum { kFpsCount = 12, kQualityCount = 5, kCodecCount = 2, kPresetCount = 9,

@@ -155,3 +155,12 @@ std::wstring NoFrameReadText(const std::wstring& firstName, const std::wstring& 
     return L"No frame of the range could be decoded (" + firstName + L": " + problem +
            L"). Nothing was exported and no file was changed.";
 }
+
+std::wstring ColourNeedsExrText() {
+    return L"Colour management needs an EXR sequence here: 8-bit frames (PNG, JPEG, TIFF...) go to FFmpeg as "
+           L"files, which no colour transform reaches. Export them without colour settings, or render EXR frames.";
+}
+
+std::wstring ColourTransformFailedText(const std::wstring& reason) {
+    return L"The colour transform cannot be built (" + reason + L"). Nothing was exported and no file was changed.";
+}

@@ -49,3 +49,7 @@ std::wstring OutputFolderFailedText(const std::wstring& folder, const std::wstri
 // No frame of the span could be decoded for a piped export: FFmpeg is never
 // started. firstName: the first frame's file name, problem: its reason.
 std::wstring NoFrameReadText(const std::wstring& firstName, const std::wstring& problem);
+// Colour management on a sequence FFmpeg reads itself (8-bit frames), and a
+// colour transform the library would not build, with its reason.
+std::wstring ColourNeedsExrText();
+std::wstring ColourTransformFailedText(const std::wstring& reason);

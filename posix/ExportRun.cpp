@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "colour/ColourTransform.h"
 #include "export/BurnIn.h"
 #include "export/BurnInFiles.h"
 #include "export/DecodeAhead.h"
@@ -356,8 +357,9 @@ struct RunRecord {
 // How many pictures are decoded ahead of the one being written.
 const size_t kPicturesAhead = 3;
 
-// A frame file's picture, as the preview reads it.
-ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer) {
+// A frame file's picture, as the preview reads it, or through the colour
+// transform when there is one.
+ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer, const ColourTransform* colour) {
     ExrPicture picture;
     ScopedFd file(open(NativeFromWide(path).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status;
@@ -374,6 +376,7 @@ ExrPicture ReadPictureFile(const std::wstring& path, const std::string& layer) {
         got += static_cast<size_t>(n);
     }
     bytes.resize(got);
+    if (colour) return TransformedPicture(ReadExrLinearPicture(bytes.data(), bytes.size(), layer), *colour);
     return ReadExrPicture(bytes.data(), bytes.size(), layer);
 }
 
@@ -387,8 +390,19 @@ ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& op
     const std::vector<std::wstring> spanPaths(sequence.framePaths.begin() + span.firstIndex,
                                               sequence.framePaths.begin() + span.lastIndex + 1);
     const std::string layer = options.exrLayer;
+    // One processor for the whole export, shared by the decode workers.
+    std::shared_ptr<const ColourTransform> colour;
+    if (options.colour.TransformOn()) {
+        std::wstring reason;
+        colour = ColourTransform::Build(options.colour, reason);
+        if (!colour) {
+            result.message = ColourTransformFailedText(reason);
+            return result;
+        }
+    }
     DecodeAhead pictures(
-        spanPaths.size(), [&spanPaths, &layer](size_t i) { return ReadPictureFile(spanPaths[i], layer); },
+        spanPaths.size(),
+        [&spanPaths, &layer, &colour](size_t i) { return ReadPictureFile(spanPaths[i], layer, colour.get()); },
         DecodeAhead::WorkersFor(std::thread::hardware_concurrency()), kPicturesAhead);
     PictureFeed feed(pictures, spanPaths.size(), frameTimes);
     if (!feed.Prime()) {
@@ -478,6 +492,11 @@ ExportRunResult Run(const SequenceRecord& sequence, const ExportOptions& options
     struct stat outputStatus;
     if (stat(NativeFromWide(outputPath).c_str(), &outputStatus) == 0 && S_ISDIR(outputStatus.st_mode)) {
         result.message = OutputIsFolderText(outputPath);
+        return result;
+    }
+    // FFmpeg reads 8-bit frames itself, where no transform can reach them.
+    if (options.colour.TransformOn() && !PipesPictures(sequence)) {
+        result.message = ColourNeedsExrText();
         return result;
     }
     RunFiles files;

@@ -5,7 +5,7 @@ endif()
 
 find_package(Threads REQUIRED)
 add_library(kadrix_posix_fast STATIC ${KADRIX_POSIX_SOURCES})
-target_link_libraries(kadrix_posix_fast PUBLIC kadrix_portable_fast Threads::Threads)
+target_link_libraries(kadrix_posix_fast PUBLIC kadrix_portable_fast Threads::Threads PkgConfig::KADRIX_OCIO)
 target_compile_options(kadrix_posix_fast PRIVATE -O2)
 
 add_executable(kadrix_posix_detect_bench ${PROJECT_SOURCE_DIR}/bench/posix_detect_bench.cpp)

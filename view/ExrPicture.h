@@ -26,6 +26,23 @@ struct ExrPicture {
 // makes the frame damaged: a sequence's frames hold the same layers.
 ExrPicture ReadExrPicture(const uint8_t* bytes, size_t size, const std::string& layer = std::string());
 
+// The same picture before the sRGB curve and the clipping: the file's own
+// linear values as floats, 4 a pixel, rows from the top, 0 around the data
+// window, alpha 1 where the file has none. For a colour transform that must
+// see scene values (above 1 included) rather than the preview's display ones.
+struct ExrLinearPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool hasAlpha = false;
+    std::vector<float> rgba;
+    std::wstring problem;
+    bool damaged = false;
+
+    bool Read() const { return problem.empty() && !rgba.empty(); }
+};
+
+ExrLinearPicture ReadExrLinearPicture(const uint8_t* bytes, size_t size, const std::string& layer = std::string());
+
 // The layers a file offers, by their full names, in the file's order: every
 // one with R, G and B or a Y. A layer is named by the prefix its channels
 // share ("ViewLayer.Combined" for "ViewLayer.Combined.R"...); a single-part

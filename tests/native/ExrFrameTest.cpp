@@ -207,6 +207,16 @@ TEST(ExrFrame, EveryKindOfFileShowsTheLibrarysOwnPicture) {
             same = frame.argb[i] == argb;
         }
         EXPECT_TRUE(same) << "the preview's 8 bits are not the picture's";
+        // The linear values a colour transform takes, on today's curve, are
+        // today's picture to the bit.
+        const ExrLinearPicture linear = ReadExrLinearPicture(bytes.data(), bytes.size(), c.layer);
+        ASSERT_TRUE(linear.Read());
+        ASSERT_EQ(linear.rgba.size(), picture.rgba.size());
+        EXPECT_EQ(linear.hasAlpha, picture.hasAlpha);
+        size_t differing = 0;
+        for (size_t i = 0; i < linear.rgba.size(); ++i)
+            differing += ExrSixteen(linear.rgba[i], i % 4 != 3) != picture.rgba[i];
+        EXPECT_EQ(differing, 0u);
     }
 }
 
