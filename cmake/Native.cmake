@@ -4,7 +4,13 @@
 find_package(GTest REQUIRED)
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
-pkg_check_modules(KADRIX_OCIO REQUIRED IMPORTED_TARGET OpenColorIO)
+
+# The colour management library: Debian's libopencolorio-dev natively, its
+# shared library (the Windows build links 2.1.3 of the same series statically).
+if(NOT TARGET PkgConfig::KADRIX_OCIO)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(KADRIX_OCIO REQUIRED IMPORTED_TARGET OpenColorIO=2.1.2)
+endif()
 
 set(KADRIX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
@@ -33,6 +39,8 @@ if(KADRIX_BUILD_TESTS)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/native/ExrFrameTest.cpp PROPERTIES
     INCLUDE_DIRECTORIES "${KADRIX_OPENEXR_INCLUDE_DIRS}")
   target_link_libraries(kadrix_native_tests PRIVATE ${KADRIX_OPENEXR_LINK_LIBRARIES})
+  # The colour library's own test links it directly.
+  target_link_libraries(kadrix_native_tests PRIVATE PkgConfig::KADRIX_OCIO)
 endif()
 
 if(KADRIX_BUILD_BENCH)

@@ -12,6 +12,29 @@ elseif(MSVC)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/FrameReaders.cmake)
+
+# The colour management library: OpenColorIO 2.1.3 and what it reads configs
+# with, cross-compiled by tools/install-deps into the build's cache as static
+# libraries (the same 2.1 interface as Debian's 2.1.2 on Linux). Its half
+# floats come from the Imath the EXR reader links.
+set(KADRIX_OCIO_MINGW ${kadrix_parent_build}/cache/opencolorio-mingw-2.1.3 CACHE PATH
+    "OpenColorIO cross-compiled by tools/install-deps")
+add_library(kadrix_ocio INTERFACE IMPORTED)
+target_include_directories(kadrix_ocio INTERFACE ${KADRIX_OCIO_MINGW}/include)
+# Static: no dllimport in OpenColorIO's headers, none in expat's or yaml-cpp's.
+target_compile_definitions(kadrix_ocio INTERFACE OpenColorIO_SKIP_IMPORTS XML_STATIC YAML_CPP_STATIC_DEFINE)
+# In the order a static link needs them: each before what it uses.
+foreach(archive ${KADRIX_OCIO_MINGW}/lib/libOpenColorIO.a ${KADRIX_OCIO_MINGW}/lib/libyaml-cpp.a
+                ${KADRIX_OCIO_MINGW}/lib/libpystring.a ${KADRIX_OCIO_MINGW}/lib/libexpat.a
+                ${KADRIX_OPENEXR_MINGW}/lib/libImath-3_1.a)
+  if(NOT EXISTS ${archive})
+    message(FATAL_ERROR "${archive} is missing: run tools/install-deps BUILD_DIR")
+  endif()
+  target_link_libraries(kadrix_ocio INTERFACE ${archive})
+endforeach()
+# Its monitor lookup asks Windows for the displays' ICC profiles.
+target_link_libraries(kadrix_ocio INTERFACE Threads::Threads user32 gdi32)
+
 add_library(kadrix_core STATIC ${KADRIX_PORTABLE_SOURCES} ${KADRIX_WIN32_SOURCES})
 kadrix_frame_readers(kadrix_core)
 target_include_directories(kadrix_core PUBLIC ${PROJECT_SOURCE_DIR})
@@ -61,8 +84,11 @@ if(KADRIX_BUILD_TESTS)
   endif()
 
   file(GLOB KADRIX_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
-  add_executable(kadrix_windows_tests ${KADRIX_WINDOWS_TEST_SOURCES})
-  target_link_libraries(kadrix_windows_tests PRIVATE kadrix_core GTest::gtest)
+  # The colour library's test is the native one, so that both builds hold
+  # the library to the same numbers.
+  add_executable(kadrix_windows_tests ${KADRIX_WINDOWS_TEST_SOURCES}
+                 ${PROJECT_SOURCE_DIR}/tests/native/ColourLibraryTest.cpp)
+  target_link_libraries(kadrix_windows_tests PRIVATE kadrix_core GTest::gtest kadrix_ocio)
   kadrix_warnings(kadrix_windows_tests)
 
   enable_testing()
