@@ -180,11 +180,9 @@ void AppendListInput(Words& words, const SequenceRecord& sequence, const ExportO
 // The export's own pictures on standard input: their values are already on
 // the sRGB curve, so no transfer is asked for, and the pipe holds exactly
 // the video's frames in order (holes held or skipped, ranges and lists
-// already applied), each one frame time at the export's rate. They come as
-// planes (see PipedPictures.h), alpha only where the video uses it.
+// already applied), each one frame time at the export's rate.
 void AppendRawInput(Words& words, const ExportOptions& options, const RawPictureInput& raw) {
-    AppendPlain(words, PipedPicturesKeepAlpha(options) ? L"-f rawvideo -pix_fmt gbrap16le -s"
-                                                       : L"-f rawvideo -pix_fmt gbrp16le -s");
+    AppendPlain(words, L"-f rawvideo -pix_fmt rgba64le -s");
     AppendPlain(words, std::to_wstring(raw.width) + L"x" + std::to_wstring(raw.height));
     AppendPlain(words, L"-framerate");
     AppendPlain(words, FrameRateArgument(options.fpsIndex));

@@ -395,7 +395,7 @@ void RunPipedJob(ExportWork& work) {
     DecodeAhead pictures(
         paths.size(), [&paths, &layer](size_t i) { return ReadPictureFile(paths[i], layer); },
         DecodeAhead::WorkersFor(std::thread::hardware_concurrency()), kPicturesAhead);
-    PictureFeed feed(pictures, paths.size(), work.frameTimes, PipedPicturesKeepAlpha(work.listOptions));
+    PictureFeed feed(pictures, paths.size(), work.frameTimes);
     if (!feed.Prime()) {
         EndBeforeEncoding(work, NoFrameReadTextOf(feed.Unread(), paths));
         return;

@@ -1,6 +1,5 @@
 #include "export/PipedPictures.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "export/ExportTexts.h"
@@ -28,19 +27,13 @@ bool PipesPictures(const SequenceRecord& sequence) {
     return false;
 }
 
-bool PipedPicturesKeepAlpha(const ExportOptions& options) {
-    const ExportOptions clean = SanitizedOptions(options);
-    if (clean.alphaIndex == kAlphaWhite) return true;
-    return clean.alphaIndex == kAlphaPreserve && (clean.formatIndex == kFormatMov || clean.formatIndex == kFormatWebm);
-}
-
 RawPictureInput PipedInputShown(const SequenceRecord& sequence) {
     if (!PipesPictures(sequence) || sequence.imageWidth == 0 || sequence.imageHeight == 0) return {};
     return {static_cast<int32_t>(sequence.imageWidth), static_cast<int32_t>(sequence.imageHeight)};
 }
 
-PictureFeed::PictureFeed(DecodeAhead& pictures, size_t positions, std::vector<int64_t> frameTimes, bool alpha)
-    : pictures_(pictures), positions_(positions), frameTimes_(std::move(frameTimes)), alpha_(alpha) {}
+PictureFeed::PictureFeed(DecodeAhead& pictures, size_t positions, std::vector<int64_t> frameTimes)
+    : pictures_(pictures), positions_(positions), frameTimes_(std::move(frameTimes)) {}
 
 int64_t PictureFeed::TimesOf(size_t position) const {
     return position < frameTimes_.size() ? frameTimes_[position] : 1;
@@ -79,24 +72,9 @@ bool PictureFeed::Prime() {
 }
 
 bool PictureFeed::WriteCurrent(const std::function<bool(const void*, size_t)>& write, int64_t times) {
-    // Green, blue, red, alpha: the planes' order in gbrp16le and gbrap16le.
-    static const size_t kPlaneChannel[4] = {1, 2, 0, 3};
-    // A piece of a plane: small enough to stay in the cache between being
-    // made and being copied into the pipe, large enough to take few writes.
-    const size_t kPieceValues = 64 * 1024;
-    const size_t pixels = current_.rgba.size() / 4;
-    piece_.resize(std::min(pixels, kPieceValues));
-    const uint16_t* rgba = current_.rgba.data();
+    const size_t bytes = current_.rgba.size() * sizeof(uint16_t);
     for (int64_t i = 0; i < times; ++i) {
-        for (size_t plane = 0; plane < (alpha_ ? 4u : 3u); ++plane) {
-            const uint16_t* from = rgba + kPlaneChannel[plane];
-            for (size_t start = 0; start < pixels; start += kPieceValues) {
-                const size_t count = std::min(kPieceValues, pixels - start);
-                uint16_t* to = piece_.data();
-                for (size_t p = 0; p < count; ++p) to[p] = from[(start + p) * 4];
-                if (!write(to, count * sizeof(uint16_t))) return false;
-            }
-        }
+        if (!write(current_.rgba.data(), bytes)) return false;
     }
     return true;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "export/DecodeAhead.h"
-#include "export/ExportOptions.h"
 #include "export/UndecodedFrameNames.h"
 #include "sequence/SequenceRecord.h"
 #include "view/ExrPicture.h"
@@ -15,9 +14,6 @@
 // with the preview's own reader and writes the pictures to FFmpeg's standard
 // input, 16 bits a channel, so the video is made of exactly the pixels the
 // preview shows, whatever FFmpeg's own EXR decoder can or cannot read.
-// They go as planes (gbrp16le, or gbrap16le with alpha): FFmpeg converts
-// planar 16-bit RGB to YUV several times faster than packed rgba64le, whose
-// reader looks up the format's description for every pixel.
 
 // True when the export pipes this sequence's pictures: its frames are EXR
 // (a pattern of .exr names, or a list or single picture naming one) and
@@ -30,11 +26,6 @@ struct RawPictureInput {
     int32_t height = 0;
     bool Piped() const { return width > 0 && height > 0; }
 };
-
-// True when the video is made with the pictures' alpha (kept in it, or laid
-// over white); otherwise the pipe carries no alpha plane, a quarter less to
-// copy and convert for a picture FFmpeg would drop it from anyway.
-bool PipedPicturesKeepAlpha(const ExportOptions& options);
 
 // The raw input a piped export of sequence would have, at the size its
 // first frame was probed at, for showing the command before any frame is
@@ -52,11 +43,10 @@ struct UnreadFrame {
 // the holes skipped). An unreadable frame's times go to the next readable
 // picture, or at the span's end to the last one, as a frame FFmpeg cannot
 // decode did, so the video keeps its length; so does a picture of another
-// size than the first readable one (a raw stream has one size). alpha: the
-// pictures go with their alpha plane (PipedPicturesKeepAlpha).
+// size than the first readable one (a raw stream has one size).
 class PictureFeed {
 public:
-    PictureFeed(DecodeAhead& pictures, size_t positions, std::vector<int64_t> frameTimes, bool alpha);
+    PictureFeed(DecodeAhead& pictures, size_t positions, std::vector<int64_t> frameTimes);
 
     // Takes pictures up to the first readable one, which sets the size;
     // false when there is none (Unread then names every frame taken).
@@ -65,11 +55,9 @@ public:
     int32_t Height() const { return current_.height; }
 
     // Hands every frame time's picture to write, in order, from the primed
-    // one on: its green, blue and red planes (then alpha), each value 16
-    // bits as it lies in memory on these little-endian machines, in pieces
-    // of a few rows (made while the last one is still in the cache). False
-    // when write refuses (the pipe has closed: FFmpeg has ended) or the
-    // pictures stop coming.
+    // one on (rgba64le: the reader's values as they lie in memory on these
+    // little-endian machines). False when write refuses (the pipe has
+    // closed: FFmpeg has ended) or the pictures stop coming.
     bool WriteAll(const std::function<bool(const void* bytes, size_t size)>& write);
 
     const std::vector<UnreadFrame>& Unread() const { return unread_; }
@@ -82,8 +70,6 @@ private:
     DecodeAhead& pictures_;
     const size_t positions_;
     const std::vector<int64_t> frameTimes_;
-    const bool alpha_;
-    std::vector<uint16_t> piece_;
     size_t taken_ = 0;
     ExrPicture current_;
     int64_t currentTimes_ = 0;  // still to be written of current_

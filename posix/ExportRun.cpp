@@ -390,7 +390,7 @@ ExportRunResult RunPiped(const SequenceRecord& sequence, const ExportOptions& op
     DecodeAhead pictures(
         spanPaths.size(), [&spanPaths, &layer](size_t i) { return ReadPictureFile(spanPaths[i], layer); },
         DecodeAhead::WorkersFor(std::thread::hardware_concurrency()), kPicturesAhead);
-    PictureFeed feed(pictures, spanPaths.size(), frameTimes, PipedPicturesKeepAlpha(options));
+    PictureFeed feed(pictures, spanPaths.size(), frameTimes);
     if (!feed.Prime()) {
         if (cancel.load()) return Cancelled(result);
         result.message = NoFrameReadTextOf(feed.Unread(), spanPaths);

@@ -68,7 +68,7 @@ std::wstring BuildRaw(const SequenceRecord& sequence, const ExportOptions& optio
 // rate, with no transfer (they are on the sRGB curve already), no list, no
 // start number and no frame count: the pipe holds exactly the video's frames.
 TEST(BuildEncoderCommandLine, PipedPicturesAreReadRawFromStandardInput) {
-    const std::wstring raw = L"-f rawvideo -pix_fmt gbrp16le -s 1920x1080 -framerate 24 -i - ";
+    const std::wstring raw = L"-f rawvideo -pix_fmt rgba64le -s 1920x1080 -framerate 24 -i - ";
     const std::wstring convert = L"-vf \"scale=out_color_matrix=bt709:out_range=tv\" ";
 
     // Part of the sequence: the pipe holds only the range's pictures.
@@ -87,7 +87,7 @@ TEST(BuildEncoderCommandLine, PipedPicturesAreReadRawFromStandardInput) {
     odd.imageWidth = 71;
     odd.imageHeight = 49;
     EXPECT_EQ(BuildRaw(odd, fps25, {71, 49}),
-              kHead + L"-f rawvideo -pix_fmt gbrp16le -s 71x49 -framerate 25 -i - " +
+              kHead + L"-f rawvideo -pix_fmt rgba64le -s 71x49 -framerate 25 -i - " +
                   L"-vf \"pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv\" " + kTail);
 
     // A sound is the second input, after the pipe's "-".
@@ -102,37 +102,8 @@ TEST(BuildEncoderCommandLine, PipedPicturesAreReadRawFromStandardInput) {
     }
 }
 
-// The alpha plane goes on the pipe only where the video is made with it.
-TEST(BuildEncoderCommandLine, PipedPicturesCarryAlphaOnlyWhereTheVideoUsesIt) {
-    struct Case {
-        const char* what;
-        int alpha;
-        int format;
-        const wchar_t* pixelFormat;
-    };
-    const Case cases[] = {
-        {"ignored", kAlphaIgnore, kFormatMp4, L"gbrp16le"},
-        {"black", kAlphaBlack, kFormatMov, L"gbrp16le"},
-        {"laid over white", kAlphaWhite, kFormatMp4, L"gbrap16le"},
-        {"kept in ProRes 4444", kAlphaPreserve, kFormatMov, L"gbrap16le"},
-        {"kept in VP9", kAlphaPreserve, kFormatWebm, L"gbrap16le"},
-        {"kept, but MP4 cannot hold it", kAlphaPreserve, kFormatMp4, L"gbrp16le"},
-    };
-    for (const Case& c : cases) {
-        ExportOptions options;
-        options.alphaIndex = c.alpha;
-        options.formatIndex = c.format;
-        const std::wstring line = BuildRaw(ExrShot(1, 3), options, {1920, 1080});
-        EXPECT_NE(line.find(std::wstring(L"-f rawvideo -pix_fmt ") + c.pixelFormat + L" -s 1920x1080"),
-                  std::wstring::npos)
-            << c.what << ": " << std::string(line.begin(), line.end());
-        EXPECT_EQ(PipedPicturesKeepAlpha(options), std::wstring(c.pixelFormat) == L"gbrap16le") << c.what;
-    }
-}
-
-// Pictures made on the workers: 1 x 1 with the position in red and its
-// neighbours in green and blue ('g'), none ('b': damaged), or 2 x 2 ('s':
-// another size).
+// Pictures made on the workers: 1 x 1 with the position in red ('g'), none
+// ('b': damaged), or 2 x 2 ('s': another size).
 ExrPicture Made(char kind, size_t position) {
     ExrPicture picture;
     if (kind == 'b') {
@@ -143,9 +114,6 @@ ExrPicture Made(char kind, size_t position) {
     picture.width = picture.height = kind == 's' ? 2 : 1;
     picture.rgba.assign(static_cast<size_t>(picture.width * picture.height) * 4, 0);
     picture.rgba[0] = static_cast<uint16_t>(position);
-    picture.rgba[1] = static_cast<uint16_t>(position + 100);
-    picture.rgba[2] = static_cast<uint16_t>(position + 200);
-    picture.rgba[3] = 65535;
     return picture;
 }
 
@@ -154,24 +122,22 @@ struct Fed {
     bool written = false;
     std::vector<int> order;  // the position each written picture was made from
     std::vector<size_t> unread;
-    std::vector<uint16_t> values;  // everything written, in order
+    size_t bytes = 0;
 };
 
 Fed Feed(const std::string& kinds, const std::vector<int64_t>& times, size_t refuseAfter = 1000) {
     DecodeAhead pictures(kinds.size(), [&kinds](size_t i) { return Made(kinds[i], i); }, 2, 2);
-    PictureFeed feed(pictures, kinds.size(), times, false);
+    PictureFeed feed(pictures, kinds.size(), times);
     Fed fed;
     fed.primed = feed.Prime();
     if (fed.primed) {
         fed.written = feed.WriteAll([&fed, refuseAfter](const void* bytes, size_t size) {
-            if (fed.values.size() >= refuseAfter * 3) return false;
-            const uint16_t* values = static_cast<const uint16_t*>(bytes);
-            fed.values.insert(fed.values.end(), values, values + size / sizeof(uint16_t));
+            if (fed.order.size() >= refuseAfter) return false;
+            fed.bytes += size;
+            fed.order.push_back(static_cast<const uint16_t*>(bytes)[0]);
             return true;
         });
     }
-    // A 1 x 1 picture's planes: green, blue, red.
-    for (size_t i = 0; i + 2 < fed.values.size(); i += 3) fed.order.push_back(fed.values[i + 2]);
     for (const UnreadFrame& frame : feed.Unread()) fed.unread.push_back(frame.position);
     return fed;
 }
@@ -204,54 +170,7 @@ TEST(PictureFeed, EveryFrameTimeGetsAPictureInOrder) {
         EXPECT_TRUE(fed.written) << c.what;
         EXPECT_EQ(fed.order, c.order) << c.what;
         EXPECT_EQ(fed.unread, c.unread) << c.what;
-        ASSERT_EQ(fed.values.size(), c.order.size() * 3) << c.what;
-        for (size_t i = 0; i < c.order.size(); ++i) {
-            EXPECT_EQ(fed.values[i * 3], c.order[i] + 100) << c.what;  // green
-            EXPECT_EQ(fed.values[i * 3 + 1], c.order[i] + 200) << c.what;  // blue
-        }
-    }
-}
-
-// A picture goes as whole planes, green, blue, red (then alpha), each value
-// where the picture has it, however many writes a plane takes (one of
-// 300 x 250 is more than a piece).
-TEST(PictureFeed, WritesThePicturesPlanesInTurn) {
-    for (const bool alpha : {false, true}) {
-        const int32_t width = 300, height = 250;
-        const size_t pixels = static_cast<size_t>(width) * height;
-        auto value = [](size_t pixel, size_t channel) {
-            return static_cast<uint16_t>((pixel * 7 + channel * 16411) & 0xFFFF);
-        };
-        DecodeAhead pictures(
-            1,
-            [&](size_t) {
-                ExrPicture picture;
-                picture.width = width;
-                picture.height = height;
-                picture.rgba.resize(pixels * 4);
-                for (size_t p = 0; p < pixels; ++p)
-                    for (size_t c = 0; c < 4; ++c) picture.rgba[p * 4 + c] = value(p, c);
-                return picture;
-            },
-            1, 1);
-        PictureFeed feed(pictures, 1, {2}, alpha);
-        ASSERT_TRUE(feed.Prime());
-        std::vector<uint16_t> written;
-        ASSERT_TRUE(feed.WriteAll([&](const void* bytes, size_t size) {
-            const uint16_t* values = static_cast<const uint16_t*>(bytes);
-            written.insert(written.end(), values, values + size / sizeof(uint16_t));
-            return true;
-        }));
-        const size_t channels[] = {1, 2, 0, 3};
-        const size_t planes = alpha ? 4 : 3;
-        // Held for two frame times: the same picture twice.
-        ASSERT_EQ(written.size(), pixels * planes * 2) << alpha;
-        size_t wrong = 0;
-        for (size_t time = 0; time < 2; ++time)
-            for (size_t plane = 0; plane < planes; ++plane)
-                for (size_t p = 0; p < pixels; ++p)
-                    wrong += written[(time * planes + plane) * pixels + p] != value(p, channels[plane]);
-        EXPECT_EQ(wrong, 0u) << alpha;
+        EXPECT_EQ(fed.bytes, c.order.size() * 8) << c.what;  // 1 x 1, four 16-bit values a picture
     }
 }
 
