@@ -20,16 +20,11 @@
 
 namespace OCIO = OCIO_NAMESPACE;
 
+#include "tests/cli/ShellRun.h"
+
 namespace {
 
 using Rgb = std::array<float, 3>;
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string FreshFolder(const std::string& name) {
     const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
@@ -39,28 +34,6 @@ std::string FreshFolder(const std::string& name) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-struct Ran {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
-
-Ran RunShell(const std::string& command) {
-    Ran ran;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.out.append(buffer, n);
-    const int status = pclose(pipe);
-    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
 
 // kadrix with these words, without an OCIO variable from the machine.
 Ran RunKadrix(const std::vector<std::string>& words) {

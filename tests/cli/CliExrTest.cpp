@@ -18,16 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/ShellRun.h"
 #include "view/ExrFrame.h"
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string Fixture(const std::string& name) { return Env("KADRIX_EXR_FIXTURES") + "/" + name; }
 
@@ -41,28 +35,6 @@ std::string FreshFolder(const std::string& name) {
     const std::string folder = root + "/exr-" + name;
     EXPECT_EQ(std::system(("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder)).c_str()), 0);
     return folder;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-struct Ran {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
-
-Ran RunShell(const std::string& command) {
-    Ran ran;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.out.append(buffer, n);
-    const int status = pclose(pipe);
-    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
 }
 
 // Linux kadrix with these words (paths as they are).
