@@ -26,13 +26,6 @@ namespace {
 
 using Rgb = std::array<float, 3>;
 
-std::string FreshFolder(const std::string& name) {
-    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
-    const std::string folder = root + "/colour-" + name;
-    EXPECT_EQ(std::system(("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder)).c_str()), 0);
-    return folder;
-}
-
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // kadrix with these words, without an OCIO variable from the machine.
@@ -129,7 +122,7 @@ std::string Shown(const std::array<int, 3>& c) {
 }
 
 TEST(ColourExport, TheVideoIsTheLibrarysViewOfTheFrames) {
-    const std::string folder = FreshFolder("view");
+    const std::string folder = FreshFolder("colour-view");
     WriteText(folder + "/show.ocio", kConfig);
     WriteText(folder + "/swap.cube", kSwapCube);
     // Half values: a mid colour, grey, one above 1 and a saturated one.
@@ -169,7 +162,7 @@ TEST(ColourExport, TheVideoIsTheLibrarysViewOfTheFrames) {
 // A LUT that swaps red and green swaps a red and a green bar, given alone
 // (after the sRGB curve) or inside a config's view.
 TEST(ColourExport, ASwappingLutSwapsTheBars) {
-    const std::string folder = FreshFolder("lut");
+    const std::string folder = FreshFolder("colour-lut");
     WriteText(folder + "/show.ocio", kConfig);
     WriteText(folder + "/swap.cube", kSwapCube);
     const std::string first = WriteBars(folder, {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
@@ -195,7 +188,7 @@ TEST(ColourExport, ASwappingLutSwapsTheBars) {
 // What cannot be used is refused before anything starts, with the reason,
 // and the output already there is left as it was.
 TEST(ColourExport, UnusableSettingsAreRefusedWithTheirReason) {
-    const std::string folder = FreshFolder("refused");
+    const std::string folder = FreshFolder("colour-refused");
     WriteText(folder + "/show.ocio", kConfig);
     WriteText(folder + "/broken.ocio", "ocio_profile_version: 2\ncolorspaces: [\n");
     std::string lost = kConfig;
@@ -237,7 +230,7 @@ TEST(ColourExport, UnusableSettingsAreRefusedWithTheirReason) {
 // Without colour settings and without OCIO, the pictures go as they always
 // did: the same command, no colour line, 8 bits.
 TEST(ColourExport, NoSettingsLeaveTheExportAsItWas) {
-    const std::string folder = FreshFolder("none");
+    const std::string folder = FreshFolder("colour-none");
     const std::string first = WriteBars(folder, {{0.5f, 0.25f, 0.125f}});
     const Ran dry = RunKadrix({first, "-o", folder + "/v.mp4", "--codec", "h265", "--dry-run"});
     ASSERT_EQ(dry.exitCode, 0) << dry.out;

@@ -30,13 +30,6 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string FreshFolder(const std::string& name) {
-    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
-    const std::string folder = root + "/exr-" + name;
-    EXPECT_EQ(std::system(("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder)).c_str()), 0);
-    return folder;
-}
-
 // Linux kadrix with these words (paths as they are).
 Ran RunLinux(const std::vector<std::string>& words) {
     std::string command = Quoted(Env("KADRIX_CLI"));
@@ -151,7 +144,7 @@ TEST(ExrExport, EveryFrameOfTheVideoIsThePreviewsPicture) {
                                             Fixture("rgb_piz.exr"),   Fixture("float_zip.exr"),
                                             Fixture("tiled_piz.exr"), Fixture("decreasing_zip.exr"),
                                             Fixture("scan_rle.exr")};
-    const std::string folder = FreshFolder("kinds");
+    const std::string folder = FreshFolder("exr-kinds");
     MakeSequence(folder, kinds);
     ASSERT_EQ(std::system(("cp " + Quoted(Fixture("window_zip.exr")) + " " + Quoted(folder + "/window.exr")).c_str()), 0);
 
@@ -187,7 +180,7 @@ TEST(ExrExport, EveryFrameOfTheVideoIsThePreviewsPicture) {
 TEST(ExrExport, HolesAndUnreadableFramesKeepTheVideosOrderAndLength) {
     const std::string a = Fixture("scan_zip.exr"), b = Fixture("luma_zip.exr");
     const std::string damaged = Env("KADRIX_DAMAGED_EXR") + "/tile-width-zero.exr";
-    const std::string folder = FreshFolder("order");
+    const std::string folder = FreshFolder("exr-order");
     // 1 A, 2 B, (3 missing), 4 damaged, 5 A, 6 damaged.
     const std::vector<std::pair<int, std::string>> files = {{1, a}, {2, b}, {4, damaged}, {5, a}, {6, damaged}};
     for (const auto& file : files) {
@@ -226,7 +219,7 @@ TEST(ExrExport, HolesAndUnreadableFramesKeepTheVideosOrderAndLength) {
 // No frame that can be read: a clear failure, FFmpeg never started, and the
 // file already there kept as it was.
 TEST(ExrExport, NoReadableFrameFailsAndKeepsTheOldFile) {
-    const std::string folder = FreshFolder("unreadable");
+    const std::string folder = FreshFolder("exr-unreadable");
     MakeSequence(folder, {Env("KADRIX_DAMAGED_EXR") + "/tile-width-zero.exr",
                           Env("KADRIX_DAMAGED_EXR") + "/tile-offset-zero.exr"});
     const std::string video = folder + "/old.mp4";
@@ -244,7 +237,7 @@ TEST(ExrExport, NoReadableFrameFailsAndKeepsTheOldFile) {
 // A stop signal while the pictures are being piped: FFmpeg ends, nothing is
 // left waiting on the pipe, and the old file stays.
 TEST(ExrExport, CancellingWhilePipingKeepsTheOldFile) {
-    const std::string folder = FreshFolder("cancel");
+    const std::string folder = FreshFolder("exr-cancel");
     MakeSequence(folder, std::vector<std::string>(300, Fixture("view/view_0001.exr")));
     const std::string video = folder + "/old.mp4";
     ASSERT_EQ(std::system(("printf 'old video' > " + Quoted(video)).c_str()), 0);
@@ -281,7 +274,7 @@ TEST(ExrExportTable, EveryKindExportsEverywhereAndShows) {
         {"multipart", "multipart_zip.exr"}, {"multipart DWAB", "multipart_dwab.exr"},
         {"Y only", "luma_zip.exr"},
     };
-    const std::string folder = FreshFolder("table");
+    const std::string folder = FreshFolder("exr-table");
     std::ostringstream table;
     table << "\n" << std::string(16, ' ') << "| Linux kadrix   | kadrix.exe + ffmpeg.exe 4.1 | Preview\n";
     bool whole = true;

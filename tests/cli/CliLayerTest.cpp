@@ -14,28 +14,9 @@
 #include <vector>
 
 #include "../probe/LayerPictures.h"
+#include "tests/cli/ShellRun.h"
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string FreshFolder(const std::string& name) {
-    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
-    const std::string folder = root + "/" + name;
-    Sh("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder));
-    return folder;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -49,18 +30,18 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-struct Ran {
+struct Outcome {
     int exitCode = -1;
     std::string out, err;
 };
 
 // kadrix with args, its output kept in folder.
-Ran Kadrix(const std::vector<std::string>& args, const std::string& folder) {
+Outcome Kadrix(const std::vector<std::string>& args, const std::string& folder) {
     std::string command = Quoted(Env("KADRIX_CLI"));
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += " >" + Quoted(folder + "/out.txt") + " 2>" + Quoted(folder + "/err.txt") + " </dev/null";
     const int status = std::system(command.c_str());
-    Ran ran;
+    Outcome ran;
     ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ran.out = ReadFile(folder + "/out.txt");
     ran.err = ReadFile(folder + "/err.txt");
@@ -101,7 +82,7 @@ TEST_F(CliLayer, ALayerTheFramesCannotShowIsRefusedWithTheLayersThereAre) {
         for (bool dryRun : {false, true}) {
             std::vector<std::string> args = {c.input, "-o", output, "--layer", c.layer};
             if (dryRun) args.push_back("--dry-run");
-            const Ran ran = Kadrix(args, folder);
+            const Outcome ran = Kadrix(args, folder);
             EXPECT_EQ(ran.exitCode, 2);
             EXPECT_EQ(ran.err.substr(0, ran.err.find('\n') + 1), c.error);
             EXPECT_EQ(ran.out, "");
@@ -128,7 +109,7 @@ TEST_F(CliLayer, DryRunListsTheLayersAndTheOneUsed) {
         std::vector<std::string> args = {First(), "-o", folder + "/dry.mp4", "--ffmpeg", "/usr/bin/ffmpeg",
                                          "--dry-run"};
         args.insert(args.end(), c.layerWords.begin(), c.layerWords.end());
-        const Ran ran = Kadrix(args, folder);
+        const Outcome ran = Kadrix(args, folder);
         EXPECT_EQ(ran.exitCode, 0) << ran.err;
         EXPECT_EQ(ran.out.substr(0, c.listed.size()), c.listed);
         // One command after the comments.
@@ -141,7 +122,7 @@ TEST_F(CliLayer, DryRunListsTheLayersAndTheOneUsed) {
 TEST_F(CliLayer, TheVideoShowsTheChosenLayer) {
     const std::string folder = FreshFolder("layer export");
     const std::string output = folder + "/depth.mp4";
-    const Ran ran = Kadrix({First(), "-o", output, "--layer", "ViewLayer.Depth"}, folder);
+    const Outcome ran = Kadrix({First(), "-o", output, "--layer", "ViewLayer.Depth"}, folder);
     ASSERT_EQ(ran.exitCode, 0) << ran.err;
     ExpectVideoShowsLayer(output, First(), "ViewLayer.Depth", "ViewLayer.Combined", 4);
 }

@@ -9,22 +9,9 @@
 
 #include "../probe/BurnInReading.h"
 #include "../probe/ProbeTools.h"
+#include "tests/cli/ShellRun.h"
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string FreshFolder(const std::string& name) {
-    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
-    const std::string folder = root + "/" + name;
-    Sh("rm -rf " + ShellWord(folder) + " && mkdir -p " + ShellWord(folder));
-    return folder;
-}
 
 // kadrix with these words; its exit code, its stderr in err.
 int Kadrix(const std::vector<std::string>& words, std::string* err = nullptr) {
@@ -100,7 +87,9 @@ TEST(PartsAndJoin, ThePartsJoinedAreTheOneRunsVideo) {
         EXPECT_EQ(NumbersShown(joined, references), held) << c.what;
         EXPECT_EQ(LineCount(FrameTimes(joined)), 12u) << c.what;
         EXPECT_EQ(FrameTimes(joined), FrameTimes(out + "/one" + c.extension)) << c.what;
-        if (c.sameFrames) EXPECT_EQ(FrameSums(joined, "v:0"), FrameSums(out + "/one" + c.extension, "v:0")) << c.what;
+        if (c.sameFrames) {
+            EXPECT_EQ(FrameSums(joined, "v:0"), FrameSums(out + "/one" + c.extension, "v:0")) << c.what;
+        }
         // The whole video is no part: its parts' record is not copied into it.
         EXPECT_EQ(Capture("ffprobe -v error -show_entries format_tags=comment -of default=nw=1:nk=1 " + ShellWord(joined)),
                   "") << c.what;

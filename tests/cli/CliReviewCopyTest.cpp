@@ -15,28 +15,9 @@
 
 #include "../probe/BurnInReading.h"
 #include "../probe/ProbeTools.h"
+#include "tests/cli/ShellRun.h"
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string FreshFolder(const std::string& name) {
-    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
-    const std::string folder = root + "/" + name;
-    Sh("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder));
-    return folder;
-}
 
 // Runs kadrix with the words given; its exit code, stderr kept in err.
 int Kadrix(const std::vector<std::string>& words, std::string* err = nullptr) {

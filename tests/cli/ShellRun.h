@@ -1,5 +1,6 @@
 #pragma once
 // What the command-line tests that drive kadrix through a shell share.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,7 +14,22 @@ inline std::string Env(const char* name) {
     return value ? value : "";
 }
 
-inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// One word for the shell, whatever quotes it holds.
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+inline bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// An empty folder of this name under the tests' own folder.
+inline std::string FreshFolder(const std::string& name) {
+    const std::string root = Env("KADRIX_TEST_TMP").empty() ? "/tmp/kadrix-cli-test" : Env("KADRIX_TEST_TMP");
+    const std::string folder = root + "/" + name;
+    EXPECT_TRUE(Sh("rm -rf " + Quoted(folder) + " && mkdir -p " + Quoted(folder))) << folder;
+    return folder;
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
